@@ -1,0 +1,64 @@
+#pragma once
+
+#include "model/PathPairState.h"
+#include "model/RenameOutcome.h"
+#include "model/RenamedPathPair.h"
+#include "model/SortOrder.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace velno {
+
+class RenamedPathPairContainerDelegate;
+
+// The rename list: every pair in view order (shown, sortable) and in renaming
+// order (order of addition; a run walks it backwards so that items inside a
+// folder are renamed before the folder).
+//
+// View indexes outside 0..count()-1 do nothing and return the empty value
+// (nullptr for a pair).
+class RenamedPathPairContainer
+{
+public:
+    RenamedPathPairContainer();
+    ~RenamedPathPairContainer();
+    RenamedPathPairContainer(const RenamedPathPairContainer&) = delete;
+    RenamedPathPairContainer& operator=(const RenamedPathPairContainer&) = delete;
+
+    // Not owned: the controller owns the engine that owns this list, so an
+    // owning pointer back to it would be a cycle. nullptr means no delegate.
+    void setDelegate(RenamedPathPairContainerDelegate* delegate);
+    RenamedPathPairContainerDelegate* delegate() const { return myDelegate; }
+
+    int count() const;
+    void clearRenamedPathPairs();
+
+    void addRelativeSourcePaths(const QStringList& relativePaths, const QString& directory);
+    bool havingSameSourceInContainer(const QString& relativePath, const QString& directory) const;
+
+    RenamedPathPair* pathPairAtViewIndex(int viewIndex) const;
+    QString sourceLastPathComponentAtViewIndex(int viewIndex) const;
+    PathPairState setDestinationLastPathComponent(const QString& component, int viewIndex);
+    bool setActualRenaming(bool on, int viewIndex);
+
+    bool renameOldPathsToNew();
+    // Outcome of the last run for the pair at a view index.
+    RenameOutcome renameOutcomeAtViewIndex(int viewIndex) const;
+
+    void sortViewOrderBy(int sortOrder);
+
+    QString description() const;
+
+private:
+    // Implementation detail left to the .cpp (pairs, both orders, the hash
+    // index of absolute source paths, the outcomes).
+    struct Data;
+    std::unique_ptr<Data> d;
+    RenamedPathPairContainerDelegate* myDelegate = nullptr;
+};
+
+} // namespace velno

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+namespace velno {
+
+// Attributes of an entry itself (a symbolic link's own), as the sorts read them.
+struct FileAttributes
+{
+    std::int64_t fileSize = 0;
+    // Nanoseconds since the epoch.
+    std::int64_t modificationDate = 0;
+    // Birth time where the file system records one, else the modification date.
+    std::int64_t creationDate = 0;
+};
+
+// What tells "the same item under another spelling" from "another item".
+struct FileIdentity
+{
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    // Nanoseconds since the epoch; 0 where the file system records no birth time.
+    std::int64_t birthTime = 0;
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The only code that reads or changes the disk. Every operation is virtual so
+// a test can replace the process-wide instance to make a chosen move fail or
+// to pretend to be a case-insensitive file system.
+//
+// Packages: Linux has none. A folder counts as a package when its extension
+// is one of app, bundle, framework, plugin, kext, pkg, mpkg, rtfd, in any
+// letter case, so such folders coming from other systems keep being handled
+// as single documents.
+class FileManager
+{
+public:
+    virtual ~FileManager();
+
+    static FileManager& defaultManager();
+
+    // Whether anything exists at the path; the entry itself counts, so a
+    // dangling symbolic link exists.
+    virtual bool fileExistsAtPath(const QString& path);
+    // The same, and whether it is a folder; a link to a folder reports a folder.
+    virtual bool fileExistsAtPath(const QString& path, bool* isDirectory);
+
+    // Renames a file or a folder with its contents. Never replaces anything at
+    // the target, not even an empty folder or a dangling link: fails, changing
+    // nothing, when anything exists there.
+    virtual bool movePath(const QString& source, const QString& destination);
+
+    // Every path below a folder, relative to it, at every depth, never
+    // descending into a symbolic link met inside the walk. A link given
+    // directly lists what it leads to. Each folder's entries come in the
+    // natural by-name order, each folder followed at once by its contents.
+    // A sub-folder that cannot be listed contributes nothing below it;
+    // std::nullopt when the folder itself cannot be listed.
+    virtual std::optional<QStringList> subpathsAtPath(const QString& path);
+
+    virtual bool isFilePackageAtPath(const QString& path);
+
+    // Attributes of the entry (traverseLink false) or of what a link leads to.
+    virtual std::optional<FileAttributes> fileAttributesAtPath(const QString& path, bool traverseLink);
+
+    // Identity of the entry itself; std::nullopt when nothing is there.
+    virtual std::optional<FileIdentity> identityAtPath(const QString& path);
+
+protected:
+    // Replaces the process-wide instance; nullptr restores the real one. The
+    // caller keeps ownership and must restore before destroying it.
+    static void setInstance(FileManager* manager);
+};
+
+// The user's home directory, absolute.
+QString homeDirectory();
+
+} // namespace velno

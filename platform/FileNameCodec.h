@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Linux file names are bytes and need not be UTF-8. This codec maps them to
+// QString and back without loss: valid UTF-8 decodes as usual, and each byte
+// of an invalid sequence becomes a lone surrogate U+DC80..U+DCFF, which
+// encodes back to that byte. No code above platform/ converts paths itself.
+namespace velno {
+
+QString decodeFileName(const QByteArray& bytes);
+QString decodeFileName(const char* bytes);
+QByteArray encodeFileName(const QString& name);
+
+} // namespace velno
