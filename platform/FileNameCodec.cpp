@@ -55,7 +55,7 @@ int validSequenceLength(const unsigned char* p, const unsigned char* end)
     return 0;
 }
 
-QString decode(const char* bytes, qsizetype size)
+void appendDecoded(QString& result, const char* bytes, qsizetype size)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);
     const auto* end = p + size;
@@ -65,12 +65,14 @@ QString decode(const char* bytes, qsizetype size)
         ++ascii;
     }
     if (ascii == end) {
-        return QString::fromLatin1(bytes, size);
+        result.append(QLatin1String(bytes, size));
+        return;
     }
 
     // UTF-8 never takes fewer bytes than UTF-16 code units.
-    QString result(size, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(result.data());
+    const qsizetype start = result.size();
+    result.resize(start + size);
+    char16_t* out = reinterpret_cast<char16_t*>(result.data()) + start;
     char16_t* const begin = out;
     while (p < end) {
         const unsigned char lead = *p;
@@ -104,7 +106,13 @@ QString decode(const char* bytes, qsizetype size)
             break;
         }
     }
-    result.truncate(out - begin);
+    result.truncate(start + (out - begin));
+}
+
+QString decode(const char* bytes, qsizetype size)
+{
+    QString result;
+    appendDecoded(result, bytes, size);
     return result;
 }
 
@@ -137,6 +145,11 @@ QString decodeFileName(const QByteArray& bytes)
 QString decodeFileName(const char* bytes)
 {
     return bytes ? decode(bytes, qsizetype(std::strlen(bytes))) : QString();
+}
+
+void appendDecodedFileName(QString& out, const char* bytes, qsizetype size)
+{
+    appendDecoded(out, bytes, size);
 }
 
 QByteArray encodeFileName(const QString& name)

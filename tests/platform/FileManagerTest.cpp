@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -351,16 +352,17 @@ TEST(FileManagerTest, AFolderThatCannotBeListedContributesNothingAndTheWalkGoesO
     TestDir dir;
     dir.createFiles({ QStringLiteral("a/before"), QStringLiteral("a/locked/secret"),
         QStringLiteral("a/later/x"), QStringLiteral("a/z") });
+    const QByteArray locked = QFile::encodeName(dir.absolute(QStringLiteral("a/locked")));
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(dir.absolute(QStringLiteral("a"))).constData(), 0755), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.absolute(QStringLiteral("a/locked"))).constData(), 0), 0);
+    ASSERT_EQ(::chmod(locked.constData(), 0), 0);
+    // Let the fixture remove the folder again whatever happens below.
+    const auto unlock = qScopeGuard([&] { ::chmod(locked.constData(), 0755); });
 
     EXPECT_EQ(listWithoutPrivileges(dir.absolute(QStringLiteral("a"))),
         (QStringList { QStringLiteral("before"), QStringLiteral("later"), QStringLiteral("later/x"),
             QStringLiteral("locked"), QStringLiteral("z") }));
     EXPECT_EQ(listWithoutPrivileges(dir.absolute(QStringLiteral("a/locked"))), std::nullopt);
-
-    ::chmod(QFile::encodeName(dir.absolute(QStringLiteral("a/locked"))).constData(), 0755);
 }
 
 TEST(FileManagerTest, ANameThatIsNotUtf8IsListedMovedAndKeptIntact)
