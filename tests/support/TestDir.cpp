@@ -37,6 +37,8 @@ void TestDir::createFile(const QString& relative, const QByteArray& bytes, const
         ADD_FAILURE() << "cannot write " << full.toStdString();
         return;
     }
+    // The bytes must reach the file first: a later write would reset the time.
+    file.flush();
     if (mtime.isValid()) {
         file.setFileTime(mtime, QFileDevice::FileModificationTime);
     }
