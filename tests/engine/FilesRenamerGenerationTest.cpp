@@ -1,6 +1,5 @@
 #include "engine/FilesRenamer.h"
 
-#include "model/RenamedPathPair.h"
 #include "tests/engine/EngineTestRows.h"
 
 #include <QtGlobal>
