@@ -399,7 +399,7 @@ Methods:
   prepend TEXT, append TEXT, insert-before-extension TEXT
   remove-start COUNT, remove-end COUNT
                                  --keep-extension
-  remove-range FROM COUNT        --from-end --keep-extension (FROM counts from 1)
+  remove-range FROM COUNT        --from-end --keep-extension (FROM from 1)
   add-extension EXT, change-extension EXT, remove-extension
 
 Options for every method:

@@ -370,7 +370,7 @@ void CommandLineRunner::writeText(const Outcome& outcome, const CommandLineReque
     } else if (request.apply) {
         summary += u"; nothing renamed"_s;
     } else {
-        summary += u"; preview only, --apply renames"_s;
+        summary += u"; preview only"_s;
     }
     print(myOut, summary);
 }
