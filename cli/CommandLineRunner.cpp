@@ -347,8 +347,8 @@ QString CommandLineRunner::rowLine(const Row& row) const
             const int half = room / 2;
             const int sourceRoom
                 = destinationWidth < half ? room - destinationWidth : std::max(half, room - sourceWidth);
-            source = elideMiddle(source, sourceRoom);
-            destination = elideMiddle(destination, room - displayWidth(source));
+            source = elidePath(source, sourceRoom);
+            destination = elidePath(destination, room - displayWidth(source));
         }
     }
     return source + arrow + destination + tail;
