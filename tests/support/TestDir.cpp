@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <unistd.h>
 
 namespace velno::test {
@@ -17,6 +18,33 @@ TestDir::TestDir()
     if (!isValid()) {
         ADD_FAILURE() << "cannot create a temporary folder";
     }
+    // Qt's removal decodes names and cannot find those that are not UTF-8.
+    setAutoRemove(false);
+}
+
+TestDir::~TestDir()
+{
+    if (!isValid()) {
+        return;
+    }
+    // A test may have taken the rights of a folder away; give them back first.
+    const auto removeEntry = [](const char* entry, const struct stat*, int type, struct FTW*) {
+        if (type == FTW_DP || type == FTW_D) {
+            ::rmdir(entry);
+        } else {
+            ::unlink(entry);
+        }
+        return 0;
+    };
+    const auto restoreRights = [](const char* entry, const struct stat*, int type, struct FTW*) {
+        if (type == FTW_D || type == FTW_DNR) {
+            ::chmod(entry, 0700);
+        }
+        return 0;
+    };
+    const QByteArray root = QFile::encodeName(path());
+    ::nftw(root.constData(), restoreRights, 16, FTW_PHYS);
+    ::nftw(root.constData(), removeEntry, 16, FTW_PHYS | FTW_DEPTH);
 }
 
 QString TestDir::absolute(const QString& relative) const

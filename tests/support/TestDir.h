@@ -15,6 +15,10 @@ class TestDir : public QTemporaryDir
 {
 public:
     TestDir();
+    // Removes the folder with POSIX calls, so names that are not UTF-8 go too.
+    ~TestDir();
+    TestDir(const TestDir&) = delete;
+    TestDir& operator=(const TestDir&) = delete;
 
     // Absolute path of a relative path inside the folder ("" gives the folder).
     QString absolute(const QString& relative = QString()) const;
