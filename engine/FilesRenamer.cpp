@@ -1,6 +1,9 @@
 #include "engine/FilesRenamer.h"
 
+#include "engine/JournalingFileManager.h"
+#include "engine/RenameJournal.h"
 #include "model/RenamedPathPair.h"
+#include "platform/FileManager.h"
 
 namespace velno {
 
@@ -59,7 +62,43 @@ void FilesRenamer::sortPathPairsOrderBy(int sortOrder)
 
 bool FilesRenamer::renameOldPathsToNew()
 {
-    return myRppcContainer.renameOldPathsToNew();
+    using namespace Qt::StringLiterals;
+    myStrLastRunError.clear();
+    const std::vector<const RenamedPathPair*> pairs = myRppcContainer.tickedPathPairsInRunOrder();
+    if (!myBJournaling || pairs.empty()) {
+        return myRppcContainer.renameOldPathsToNew();
+    }
+
+    std::vector<JournalPlanEntry> plan;
+    plan.reserve(pairs.size());
+    FileManager& manager = FileManager::defaultManager();
+    for (const RenamedPathPair* pair : pairs) {
+        const QString source = pair->absoluteSourcePath();
+        plan.push_back({ source, pair->absoluteDestinationPath(), manager.identityAtPath(source) });
+    }
+    QString error;
+    const std::unique_ptr<RenameJournalWriter> journal = RenameJournalWriter::begin(plan, &error);
+    if (!journal) {
+        myStrLastRunError = u"nothing was renamed: the undo journal cannot be written: "_s + error;
+        return false;
+    }
+
+    bool renamedAny = false;
+    bool journalFailed = false;
+    std::int64_t moves = 0;
+    {
+        JournalingFileManager journaling(*journal, plan);
+        renamedAny = myRppcContainer.renameOldPathsToNew();
+        journalFailed = journaling.journalFailed();
+        moves = journaling.moves();
+    }
+    if (journalFailed) {
+        myStrLastRunError = u"the undo journal could not be written after "_s + QString::number(moves)
+            + u" moves, so the remaining items were not renamed: "_s + journal->errorString();
+    } else if (!journal->finish()) {
+        myStrLastRunError = u"the undo journal could not be closed: "_s + journal->errorString();
+    }
+    return renamedAny;
 }
 
 void FilesRenamer::clearRenamedPathPairs()

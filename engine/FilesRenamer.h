@@ -57,7 +57,16 @@ public:
     int pathPairStateAtIndex(int index) const;
     bool setActualRenaming(bool on, int index);
     void sortPathPairsOrderBy(int sortOrder);
+    // Journaled so that undo can reverse it (see RenameJournal). When the
+    // journal cannot be written the run does not start, nothing moves and
+    // the result is false; lastRunError() says why.
     bool renameOldPathsToNew();
+    // Ours: why the last run did not start or stopped early; empty when it
+    // ran as far as the moves allowed.
+    QString lastRunError() const { return myStrLastRunError; }
+    // Ours: on by default; off only to measure what the journal costs.
+    void setJournaling(bool on) { myBJournaling = on; }
+    bool journaling() const { return myBJournaling; }
     void clearRenamedPathPairs();
     QString description() const;
     // Ours: what the last run did with a row, and the row's pair (nullptr
@@ -102,6 +111,8 @@ private:
     bool myBAddingFiles = true;
     bool myBAddingFolders = false;
     bool myBRecursingFolder = true;
+    bool myBJournaling = true;
+    QString myStrLastRunError;
     StringsManager smManager;
     std::unique_ptr<PerlWrapper> pwRegexp;
 };

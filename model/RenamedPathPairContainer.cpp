@@ -204,6 +204,17 @@ bool RenamedPathPairContainer::renameOldPathsToNew()
     return renamedAny;
 }
 
+std::vector<const RenamedPathPair*> RenamedPathPairContainer::tickedPathPairsInRunOrder() const
+{
+    std::vector<const RenamedPathPair*> pairs;
+    for (std::size_t i = d->renamingOrder.size(); i-- > 0;) {
+        if (d->renamingOrder[i]->pair.actualRenaming()) {
+            pairs.push_back(&d->renamingOrder[i]->pair);
+        }
+    }
+    return pairs;
+}
+
 RenameOutcome RenamedPathPairContainer::renameOutcomeAtViewIndex(int viewIndex) const
 {
     const Entry* entry = d->entryAtViewIndex(viewIndex);

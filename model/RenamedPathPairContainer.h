@@ -46,6 +46,8 @@ public:
     bool setActualRenaming(bool on, int viewIndex);
 
     bool renameOldPathsToNew();
+    // The ticked pairs in the order a run moves them (the journal's plan).
+    std::vector<const RenamedPathPair*> tickedPathPairsInRunOrder() const;
     // Outcome of the last run for the pair at a view index.
     RenameOutcome renameOutcomeAtViewIndex(int viewIndex) const;
 

@@ -1,0 +1,105 @@
+#include "engine/JournalingFileManager.h"
+
+namespace velno {
+
+JournalingFileManager::JournalingFileManager(
+    RenameJournalWriter& journal, const std::vector<JournalPlanEntry>& plan)
+    : myPrevious(FileManager::defaultManager())
+    , myJournal(journal)
+    , myPlan(plan)
+{
+    mySourceIndex.reserve(qsizetype(plan.size()));
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        mySourceIndex.insert(plan[i].source, int(i));
+    }
+    setInstance(this);
+}
+
+JournalingFileManager::~JournalingFileManager()
+{
+    setInstance(&myPrevious);
+}
+
+bool JournalingFileManager::fileExistsAtPath(const QString& path, bool* isDirectory)
+{
+    return myPrevious.fileExistsAtPath(path, isDirectory);
+}
+
+std::optional<QStringList> JournalingFileManager::subpathsAtPath(const QString& path)
+{
+    return myPrevious.subpathsAtPath(path);
+}
+
+bool JournalingFileManager::isFilePackageAtPath(const QString& path)
+{
+    return myPrevious.isFilePackageAtPath(path);
+}
+
+std::optional<FileAttributes> JournalingFileManager::fileAttributesAtPath(
+    const QString& path, bool traverseLink)
+{
+    return myPrevious.fileAttributesAtPath(path, traverseLink);
+}
+
+std::optional<FileIdentity> JournalingFileManager::identityAtPath(const QString& path)
+{
+    return myPrevious.identityAtPath(path);
+}
+
+bool JournalingFileManager::record(int index, JournalPosition position)
+{
+    ++myMoves;
+    detail::journalCrashPoint(detail::JournalCrashPoint::BeforeRecord, myMoves);
+    if (!myJournal.recordPosition(index, position)) {
+        myBFailed = true;
+    }
+    detail::journalCrashPoint(detail::JournalCrashPoint::AfterRecord, myMoves);
+    return true;
+}
+
+bool JournalingFileManager::movePath(const QString& source, const QString& destination)
+{
+    // The second move of a case-only pair: on to the new name, or back.
+    if (const auto temporary = myTemporaryIndex.constFind(source); temporary != myTemporaryIndex.cend()) {
+        const int index = temporary.value();
+        if (!myPrevious.movePath(source, destination)) {
+            return false;
+        }
+        myTemporaryIndex.remove(source);
+        const JournalPlanEntry& entry = myPlan[std::size_t(index)];
+        if (destination == entry.destination) {
+            return record(index, JournalPosition::AtDestination);
+        }
+        if (destination == entry.source) {
+            return record(index, JournalPosition::BackAtSource);
+        }
+        // Not a move the list makes; keep track of the item all the same.
+        myTemporaryIndex.insert(destination, index);
+        myJournal.recordTemporaryName(index, destination);
+        return record(index, JournalPosition::AtTemporaryName);
+    }
+
+    const auto planned = mySourceIndex.constFind(source);
+    if (planned == mySourceIndex.cend()) {
+        return myPrevious.movePath(source, destination);
+    }
+    if (myBFailed) {
+        return false;
+    }
+    const int index = planned.value();
+    if (destination == myPlan[std::size_t(index)].destination) {
+        return myPrevious.movePath(source, destination) && record(index, JournalPosition::AtDestination);
+    }
+    // A case-only pair's first move: the name is on disk before the item is.
+    if (!myJournal.recordTemporaryName(index, destination)) {
+        myBFailed = true;
+        return false;
+    }
+    if (!myPrevious.movePath(source, destination)) {
+        return false;
+    }
+    myTemporaryIndex.insert(destination, index);
+    return record(index, JournalPosition::AtTemporaryName);
+}
+
+} // namespace velno

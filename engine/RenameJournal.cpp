@@ -1,0 +1,344 @@
+#include "engine/RenameJournal.h"
+
+#include "platform/FileNameCodec.h"
+#include "platform/JournalFile.h"
+
+#include <QList>
+
+#include <algorithm>
+#include <chrono>
+
+#include <unistd.h>
+
+namespace velno {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray magic = "velno-journal 1";
+const QString suffix = u".journal"_s;
+
+bool needsEscape(unsigned char c)
+{
+    return c <= 0x20 || c == '%' || c == 0x7F;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+std::optional<qint64> number(const QByteArray& field)
+{
+    bool ok = false;
+    const qint64 value = field.toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+std::optional<quint64> unsignedNumber(const QByteArray& field)
+{
+    bool ok = false;
+    const quint64 value = field.toULongLong(&ok);
+    return ok ? std::optional<quint64>(value) : std::nullopt;
+}
+
+QByteArray planRecord(const JournalPlanEntry& entry)
+{
+    QByteArray record = "P ";
+    if (entry.identity) {
+        record += QByteArray::number(entry.identity->device) + ' ' + QByteArray::number(entry.identity->inode)
+            + ' ' + QByteArray::number(entry.identity->birthTime);
+    } else {
+        record += "- - -";
+    }
+    record += ' ' + journal::escapePath(entry.source) + ' ' + journal::escapePath(entry.destination) + '\n';
+    return record;
+}
+
+std::optional<JournalPlanEntry> parsePlanRecord(const QList<QByteArray>& fields)
+{
+    if (fields.size() != 6) {
+        return std::nullopt;
+    }
+    JournalPlanEntry entry;
+    if (fields[1] != "-") {
+        const std::optional<quint64> device = unsignedNumber(fields[1]);
+        const std::optional<quint64> inode = unsignedNumber(fields[2]);
+        const std::optional<qint64> birth = number(fields[3]);
+        if (!device || !inode || !birth) {
+            return std::nullopt;
+        }
+        entry.identity = FileIdentity { *device, *inode, *birth };
+    }
+    const std::optional<QString> source = journal::unescapePath(fields[4]);
+    const std::optional<QString> destination = journal::unescapePath(fields[5]);
+    if (!source || !destination) {
+        return std::nullopt;
+    }
+    entry.source = *source;
+    entry.destination = *destination;
+    return entry;
+}
+
+// Applies one record after the plan; false for a record that makes no sense,
+// which ends the reading (a torn tail after a crash).
+bool applyRecord(JournalContents& contents, const QList<QByteArray>& fields)
+{
+    const QByteArray& kind = fields[0];
+    if (kind == "complete" && fields.size() == 1) {
+        contents.complete = true;
+        return true;
+    }
+    if (kind == "undone") {
+        contents.undone = true;
+        return true;
+    }
+    if (fields.size() < 2) {
+        return false;
+    }
+    const std::optional<qint64> index = number(fields[1]);
+    if (!index || *index < 0 || *index >= qint64(contents.plan.size())) {
+        return false;
+    }
+    const int i = int(*index);
+    if ((kind == "T" || kind == "U") && fields.size() == 3) {
+        const std::optional<QString> name = journal::unescapePath(fields[2]);
+        if (!name) {
+            return false;
+        }
+        contents.temporaryNames[i] << *name;
+        return true;
+    }
+    if (fields.size() != 2) {
+        return false;
+    }
+    if (kind == "t") {
+        contents.positions[size_t(i)] = JournalPosition::AtTemporaryName;
+    } else if (kind == "d") {
+        contents.positions[size_t(i)] = JournalPosition::AtDestination;
+    } else if (kind == "b") {
+        contents.positions[size_t(i)] = JournalPosition::BackAtSource;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int JournalContents::movedCount() const
+{
+    return int(std::count_if(positions.begin(), positions.end(), [](JournalPosition position) {
+        return position == JournalPosition::AtDestination || position == JournalPosition::AtTemporaryName;
+    }));
+}
+
+namespace journal {
+
+QByteArray escapePath(const QString& path)
+{
+    const QByteArray bytes = encodeFileName(path);
+    QByteArray escaped;
+    escaped.reserve(bytes.size());
+    for (const char c : bytes) {
+        if (needsEscape((unsigned char)c)) {
+            escaped += '%';
+            escaped += "0123456789ABCDEF"[(unsigned char)c >> 4];
+            escaped += "0123456789ABCDEF"[(unsigned char)c & 0xF];
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::optional<QString> unescapePath(const QByteArray& field)
+{
+    QByteArray bytes;
+    bytes.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] != '%') {
+            bytes += field[i];
+            continue;
+        }
+        if (i + 2 >= field.size()) {
+            return std::nullopt;
+        }
+        const int high = hexValue(field[i + 1]);
+        const int low = hexValue(field[i + 2]);
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        bytes += char(high * 16 + low);
+        i += 2;
+    }
+    return decodeFileName(bytes);
+}
+
+QStringList runFiles(const QString& folder)
+{
+    QStringList files;
+    for (const QString& name : fileNamesInFolder(folder)) {
+        if (name.endsWith(suffix) && !runOfFile(name).isEmpty()) {
+            files << name;
+        }
+    }
+    // The start time is written with a fixed width, so text order is time order.
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+QString runOfFile(const QString& fileName)
+{
+    return fileName.endsWith(suffix) ? fileName.chopped(suffix.size()) : QString();
+}
+
+std::optional<JournalContents> read(const QString& path)
+{
+    const std::optional<QByteArray> bytes = readWholeFile(path);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    QList<QByteArray> lines = bytes->split('\n');
+    // Only lines that end in a newline were written whole.
+    lines.removeLast();
+    if (lines.isEmpty() || lines.first() != magic) {
+        return std::nullopt;
+    }
+    JournalContents contents;
+    const qsizetype slash = path.lastIndexOf(u'/');
+    contents.run = runOfFile(path.mid(slash + 1));
+    contents.startTime = contents.run.section(u'-', 0, 0).toLongLong();
+    qsizetype i = 1;
+    for (; i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines[i].split(' ');
+        if (fields[0] == "plan") {
+            contents.planComplete = fields.size() == 2 && number(fields[1]) == qint64(contents.plan.size());
+            ++i;
+            break;
+        }
+        if (fields[0] != "P") {
+            break;
+        }
+        std::optional<JournalPlanEntry> entry = parsePlanRecord(fields);
+        if (!entry) {
+            break;
+        }
+        contents.plan.push_back(std::move(*entry));
+    }
+    if (!contents.planComplete) {
+        return contents;
+    }
+    contents.positions.assign(contents.plan.size(), JournalPosition::Unrecorded);
+    for (; i < lines.size(); ++i) {
+        if (lines[i].isEmpty() || !applyRecord(contents, lines[i].split(' '))) {
+            break;
+        }
+    }
+    return contents;
+}
+
+} // namespace journal
+
+std::unique_ptr<RenameJournalWriter> RenameJournalWriter::begin(
+    const std::vector<JournalPlanEntry>& plan, QString* error)
+{
+    std::unique_ptr<RenameJournalWriter> writer(new RenameJournalWriter);
+    writer->myStrFolder = journalFolderPath();
+    if (const QString made = makeFolder(writer->myStrFolder); !made.isEmpty()) {
+        *error = made;
+        return nullptr;
+    }
+    writer->myLock = FolderLock::acquire(writer->myStrFolder, error);
+    if (!writer->myLock) {
+        return nullptr;
+    }
+    const std::int64_t start = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::system_clock::now().time_since_epoch())
+                                   .count();
+    const QString run = QStringLiteral("%1-%2").arg(start, 20, 10, QLatin1Char('0')).arg(::getpid());
+    writer->myStrPath = writer->myStrFolder + u'/' + run + suffix;
+    writer->myFile = AppendFile::createExclusive(writer->myStrPath, error);
+    if (!writer->myFile) {
+        return nullptr;
+    }
+
+    QByteArray text = magic + '\n';
+    for (const JournalPlanEntry& entry : plan) {
+        text += planRecord(entry);
+    }
+    text += "plan " + QByteArray::number(qsizetype(plan.size())) + '\n';
+    if (!writer->myFile->append(text) || !writer->myFile->syncData() || !writer->myLock->syncFolder()) {
+        *error = u"cannot write "_s + writer->myStrPath + u": "_s + writer->myFile->errorString();
+        // Leave no half plan behind; the folder lock still keeps others out.
+        removeFile(writer->myStrPath);
+        return nullptr;
+    }
+    return writer;
+}
+
+RenameJournalWriter::~RenameJournalWriter() = default;
+
+QString RenameJournalWriter::errorString() const
+{
+    return myFile ? myFile->errorString() : QString();
+}
+
+bool RenameJournalWriter::write(const QByteArray& record)
+{
+    if (!myFile->append(record)) {
+        return false;
+    }
+    if (++myUnsyncedRecords >= journal::recordsPerSync) {
+        myUnsyncedRecords = 0;
+        return myFile->syncData();
+    }
+    return true;
+}
+
+bool RenameJournalWriter::recordTemporaryName(int index, const QString& temporaryPath)
+{
+    return write("T " + QByteArray::number(index) + ' ' + journal::escapePath(temporaryPath) + '\n');
+}
+
+bool RenameJournalWriter::recordPosition(int index, JournalPosition position)
+{
+    char kind = 'b';
+    if (position == JournalPosition::AtTemporaryName) {
+        kind = 't';
+    } else if (position == JournalPosition::AtDestination) {
+        kind = 'd';
+    }
+    if (kind != 'b') {
+        ++myMovedRecords;
+    }
+    return write(QByteArray(1, kind) + ' ' + QByteArray::number(index) + '\n');
+}
+
+bool RenameJournalWriter::finish()
+{
+    if (!myFile->append("complete\n") || !myFile->syncData()) {
+        return false;
+    }
+    if (myMovedRecords == 0) {
+        // Nothing to undo: a journal here would only hide the run before it.
+        removeFile(myStrPath);
+    }
+    const QStringList files = journal::runFiles(myStrFolder);
+    for (qsizetype i = 0; i + journal::keptRuns < files.size(); ++i) {
+        removeFile(myStrFolder + u'/' + files[i]);
+    }
+    return true;
+}
+
+} // namespace velno
