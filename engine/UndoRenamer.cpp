@@ -1,0 +1,239 @@
+#include "engine/UndoRenamer.h"
+
+#include "engine/RenameJournal.h"
+#include "platform/FileManager.h"
+#include "platform/JournalFile.h"
+#include "platform/PathString.h"
+
+#include <memory>
+
+namespace velno {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+JournalRunSummary summaryOf(const JournalContents& contents)
+{
+    JournalRunSummary summary;
+    summary.run = contents.run;
+    summary.startTime = contents.startTime;
+    summary.count = contents.movedCount();
+    summary.state = contents.undone ? JournalRunSummary::Undone
+        : contents.complete         ? JournalRunSummary::Complete
+                                    : JournalRunSummary::Interrupted;
+    return summary;
+}
+
+// Whether undo has anything to look at: a run that moved nothing, as far as
+// it completed, is passed over.
+bool isUndoable(const JournalContents& contents)
+{
+    return contents.planComplete && !contents.undone
+        && (!contents.complete || contents.movedCount() > 0 || !contents.temporaryNames.isEmpty());
+}
+
+bool isCaseOnly(const JournalPlanEntry& entry)
+{
+    return entry.source != entry.destination
+        && stringByDeletingLastPathComponent(entry.source)
+        == stringByDeletingLastPathComponent(entry.destination)
+        && entry.source.compare(entry.destination, Qt::CaseInsensitive) == 0;
+}
+
+struct NewestUndoable
+{
+    QString path;
+    JournalContents contents;
+};
+
+std::optional<NewestUndoable> newestUndoable(const QString& folder)
+{
+    const QStringList files = journal::runFiles(folder);
+    for (qsizetype i = files.size(); i-- > 0;) {
+        const QString path = folder + u'/' + files[i];
+        std::optional<JournalContents> contents = journal::read(path);
+        if (contents && isUndoable(*contents)) {
+            return NewestUndoable { path, std::move(*contents) };
+        }
+    }
+    return std::nullopt;
+}
+
+class Undo
+{
+public:
+    Undo(const JournalContents& contents, AppendFile& file, UndoResult& result)
+        : myContents(contents)
+        , myFile(file)
+        , myResult(result)
+        , myManager(FileManager::defaultManager())
+    { }
+
+    void run()
+    {
+        for (std::size_t i = myContents.plan.size(); i-- > 0;) {
+            undoEntry(int(i));
+        }
+        myFile.append("undone " + QByteArray::number(myResult.restored) + ' '
+            + QByteArray::number(qsizetype(myResult.skipped.size())) + '\n');
+        myFile.syncData();
+    }
+
+private:
+    void skip(const QString& path, const QString& reason) { myResult.skipped.push_back({ path, reason }); }
+
+    bool isItem(const QString& path, const FileIdentity& identity)
+    {
+        return myManager.identityAtPath(path) == identity;
+    }
+
+    // Where the item may be, the likeliest first. The run's and earlier
+    // undos' temporary names count, since a process may have died between
+    // a move and its record.
+    QStringList candidates(
+        const JournalPlanEntry& entry, JournalPosition position, const QStringList& temporaries)
+    {
+        QStringList latestTemporaryFirst(temporaries.rbegin(), temporaries.rend());
+        if (position == JournalPosition::AtTemporaryName) {
+            return latestTemporaryFirst << entry.destination << entry.source;
+        }
+        return QStringList { entry.destination } << latestTemporaryFirst << entry.source;
+    }
+
+    void undoEntry(int index)
+    {
+        const JournalPlanEntry& entry = myContents.plan[std::size_t(index)];
+        const JournalPosition position = myContents.positions[std::size_t(index)];
+        if (!entry.identity || position == JournalPosition::BackAtSource) {
+            return;
+        }
+        const QStringList temporaries = myContents.temporaryNames.value(index);
+        QString found;
+        for (const QString& candidate : candidates(entry, position, temporaries)) {
+            if (isItem(candidate, *entry.identity)) {
+                found = candidate;
+                break;
+            }
+        }
+        if (found.isEmpty()) {
+            // A pair never recorded as moved and found nowhere was not left
+            // anywhere by this run.
+            if (position != JournalPosition::Unrecorded) {
+                const QString left
+                    = position == JournalPosition::AtDestination ? entry.destination : temporaries.last();
+                skip(left, myManager.fileExistsAtPath(left) ? u"replaced"_s : u"missing"_s);
+            }
+            return;
+        }
+        if (found == entry.source) {
+            return;
+        }
+        if (isCaseOnly(entry) && found == entry.destination) {
+            moveThroughTemporaryName(index, entry, found);
+            return;
+        }
+        if (myManager.movePath(found, entry.source)) {
+            ++myResult.restored;
+            return;
+        }
+        skip(found, myManager.fileExistsAtPath(entry.source) ? u"old-name-taken"_s : u"move-failed"_s);
+    }
+
+    // On a file system that ignores case the old name "exists" as the item
+    // itself, so the item goes to a free name first.
+    void moveThroughTemporaryName(int index, const JournalPlanEntry& entry, const QString& current)
+    {
+        const std::optional<FileIdentity> atSource = myManager.identityAtPath(entry.source);
+        if (atSource && atSource != entry.identity) {
+            skip(current, u"old-name-taken"_s);
+            return;
+        }
+        int n = 0;
+        QString temporary = entry.source + QString::number(n);
+        while (myManager.fileExistsAtPath(temporary)) {
+            temporary = entry.source + QString::number(++n);
+        }
+        if (!myFile.append("U " + QByteArray::number(index) + ' ' + journal::escapePath(temporary) + '\n')
+            || !myManager.movePath(current, temporary)) {
+            skip(current, u"move-failed"_s);
+            return;
+        }
+        if (myManager.movePath(temporary, entry.source)) {
+            ++myResult.restored;
+            return;
+        }
+        const bool taken = myManager.fileExistsAtPath(entry.source);
+        if (myManager.movePath(temporary, current)) {
+            skip(current, taken ? u"old-name-taken"_s : u"move-failed"_s);
+            return;
+        }
+        skip(temporary, u"left-at-temporary-name"_s);
+    }
+
+    const JournalContents& myContents;
+    AppendFile& myFile;
+    UndoResult& myResult;
+    FileManager& myManager;
+};
+
+} // namespace
+
+std::vector<JournalRunSummary> UndoRenamer::runs()
+{
+    const QString folder = journalFolderPath();
+    const QStringList files = journal::runFiles(folder);
+    std::vector<JournalRunSummary> summaries;
+    for (qsizetype i = files.size(); i-- > 0;) {
+        const std::optional<JournalContents> contents = journal::read(folder + u'/' + files[i]);
+        if (contents && contents->planComplete) {
+            summaries.push_back(summaryOf(*contents));
+        }
+    }
+    return summaries;
+}
+
+std::optional<JournalRunSummary> UndoRenamer::lastUndoableRun()
+{
+    const std::optional<NewestUndoable> newest = newestUndoable(journalFolderPath());
+    return newest ? std::optional<JournalRunSummary>(summaryOf(newest->contents)) : std::nullopt;
+}
+
+UndoResult UndoRenamer::undoLastRun()
+{
+    UndoResult result;
+    const QString folder = journalFolderPath();
+    if (!FileManager::defaultManager().fileExistsAtPath(folder)) {
+        return result;
+    }
+    const std::unique_ptr<FolderLock> lock = FolderLock::acquire(folder, &result.error);
+    if (!lock) {
+        return result;
+    }
+    const std::optional<NewestUndoable> newest = newestUndoable(folder);
+    if (!newest) {
+        return result;
+    }
+    const std::unique_ptr<AppendFile> file = AppendFile::openExisting(newest->path, &result.error);
+    if (!file) {
+        return result;
+    }
+    result.run = newest->contents.run;
+    Undo(newest->contents, *file, result).run();
+    return result;
+}
+
+QString UndoRenamer::stateName(JournalRunSummary::State state)
+{
+    switch (state) {
+    case JournalRunSummary::Complete:
+        return u"complete"_s;
+    case JournalRunSummary::Interrupted:
+        return u"interrupted"_s;
+    case JournalRunSummary::Undone:
+        return u"undone"_s;
+    }
+    return QString();
+}
+
+} // namespace velno

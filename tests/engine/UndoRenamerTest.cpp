@@ -1,0 +1,405 @@
+#include "engine/UndoRenamer.h"
+
+#include "engine/FilesRenamer.h"
+#include "engine/JournalingFileManager.h"
+#include "engine/RenameJournal.h"
+#include "platform/FileNameCodec.h"
+#include "platform/JournalFile.h"
+#include "platform/PathString.h"
+#include "tests/support/FileManagerOverride.h"
+#include "tests/support/TestDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The test binary's own crash points: the environment names the move after
+// which the process kills itself, before or after that move's record.
+namespace velno::detail {
+
+void journalCrashPoint(JournalCrashPoint point, std::int64_t moves)
+{
+    const char* variable = point == JournalCrashPoint::BeforeRecord ? "VELNO_TEST_KILL_BEFORE_RECORD"
+                                                                    : "VELNO_TEST_KILL_AFTER_MOVE";
+    if (const char* k = std::getenv(variable); k && std::atoll(k) == moves) {
+        std::raise(SIGKILL);
+    }
+}
+
+} // namespace velno::detail
+
+namespace velno {
+namespace {
+
+using namespace Qt::StringLiterals;
+using test::TestDir;
+
+// Every entry below a folder by its raw relative name, with the bytes of
+// each file ("/" for a folder): names that are not UTF-8 compare exactly.
+QMap<QByteArray, QByteArray> snapshot(const TestDir& dir)
+{
+    static QMap<QByteArray, QByteArray>* result;
+    static qsizetype rootLength;
+    QMap<QByteArray, QByteArray> entries;
+    result = &entries;
+    const QByteArray root = QFile::encodeName(dir.path());
+    rootLength = root.size() + 1;
+    ::nftw(
+        root.constData(),
+        [](const char* path, const struct stat* info, int type, struct FTW*) {
+            const QByteArray name = QByteArray(path).mid(rootLength);
+            if (name.isEmpty()) {
+                return 0;
+            }
+            if (type == FTW_D) {
+                result->insert(name, "/");
+                return 0;
+            }
+            QByteArray bytes(qsizetype(info->st_size), '\0');
+            const int fd = ::open(path, O_RDONLY);
+            if (fd >= 0 && ::read(fd, bytes.data(), size_t(bytes.size())) == info->st_size) {
+                result->insert(name, bytes);
+            } else {
+                result->insert(name, "<unreadable>");
+            }
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            return 0;
+        },
+        16, FTW_PHYS);
+    return entries;
+}
+
+// A state folder of the test's own for the journals.
+class UndoTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mySavedStateHome = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    }
+    void TearDown() override { qputenv("XDG_STATE_HOME", mySavedStateHome); }
+
+    // Renames every file below the folder (and the folders too, when
+    // asked) by the method; returns the engine's answer.
+    static bool rename(const TestDir& folder, int (*method)(FilesRenamer&), bool withFolders = false,
+        QString* error = nullptr)
+    {
+        FilesRenamer renamer(nullptr);
+        renamer.setAddingFolders(withFolders);
+        // Listed by the codec: QDir would spell a name that is not UTF-8 lossily.
+        QStringList paths;
+        if (DIR* listing = ::opendir(QFile::encodeName(folder.path()).constData())) {
+            while (const dirent* entry = ::readdir(listing)) {
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+                    paths << folder.absolute(decodeFileName(entry->d_name));
+                }
+            }
+            ::closedir(listing);
+        }
+        renamer.addAbsoluteSourcePaths(paths);
+        method(renamer);
+        const bool renamed = renamer.renameOldPathsToNew();
+        if (error) {
+            *error = renamer.lastRunError();
+        }
+        return renamed;
+    }
+
+    static int prepend(FilesRenamer& renamer) { return renamer.addStringAtBegging(u"new-"_s); }
+    static int upper(FilesRenamer& renamer)
+    {
+        return renamer.changeCharactersToUppercasesWithExtensionPreserved(false);
+    }
+
+    TestDir state;
+    TestDir dir;
+
+private:
+    QByteArray mySavedStateHome;
+};
+
+TEST_F(UndoTest, ARunUndoneRestoresEveryNameAndEveryByte)
+{
+    dir.createFile(u"a.txt"_s, "alpha");
+    dir.createFile(u"b.txt"_s, "beta");
+    dir.createFile(u"photos/c.jpg"_s, "gamma");
+    dir.createFile(u"photos/deeper/d.jpg"_s, "delta");
+    const auto before = snapshot(dir);
+
+    ASSERT_TRUE(rename(dir, prepend, true));
+    EXPECT_TRUE(dir.exists(u"new-photos/new-deeper/new-d.jpg"_s));
+    const std::optional<JournalRunSummary> pending = UndoRenamer::lastUndoableRun();
+    ASSERT_TRUE(pending);
+    EXPECT_EQ(pending->count, 6);
+    EXPECT_EQ(pending->state, JournalRunSummary::Complete);
+
+    // Undo in this process reads only the journal on disk, as a new one would.
+    const UndoResult result = UndoRenamer::undoLastRun();
+    EXPECT_EQ(result.error, QString());
+    EXPECT_EQ(result.run, pending->run);
+    EXPECT_EQ(result.restored, 6);
+    EXPECT_TRUE(result.skipped.empty());
+    EXPECT_EQ(snapshot(dir), before);
+}
+
+TEST_F(UndoTest, EachUndoGoesToTheRunBeforeTheLastOneUndone)
+{
+    dir.createFile(u"a.txt"_s, "alpha");
+    const auto original = snapshot(dir);
+    ASSERT_TRUE(rename(dir, prepend));
+    const auto afterFirst = snapshot(dir);
+    ASSERT_TRUE(rename(dir, [](FilesRenamer& r) { return r.addStringAtEnd(u"-2"_s); }));
+
+    EXPECT_EQ(UndoRenamer::undoLastRun().restored, 1);
+    EXPECT_EQ(snapshot(dir), afterFirst);
+    EXPECT_EQ(UndoRenamer::undoLastRun().restored, 1);
+    EXPECT_EQ(snapshot(dir), original);
+
+    const UndoResult nothing = UndoRenamer::undoLastRun();
+    EXPECT_EQ(nothing.run, QString());
+    EXPECT_EQ(nothing.restored, 0);
+    EXPECT_EQ(nothing.error, QString());
+    const std::vector<JournalRunSummary> runs = UndoRenamer::runs();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_GT(runs[0].startTime, runs[1].startTime);
+    EXPECT_EQ(runs[0].state, JournalRunSummary::Undone);
+    EXPECT_EQ(runs[1].state, JournalRunSummary::Undone);
+}
+
+TEST_F(UndoTest, AnItemNoLongerAsTheRunLeftItIsSkippedAndTheOthersAreRestored)
+{
+    struct Case
+    {
+        const char* what;
+        // Done to the renamed "new-b.txt" (and around it) after the run.
+        void (*change)(TestDir&);
+        const char* reason;
+        const char* skippedPath;
+    };
+    const Case cases[] = {
+        { "moved away",
+            [](TestDir& d) { QDir().rename(d.absolute(u"new-b.txt"_s), d.absolute(u"elsewhere"_s)); },
+            "missing", "new-b.txt" },
+        { "deleted", [](TestDir& d) { QFile::remove(d.absolute(u"new-b.txt"_s)); }, "missing", "new-b.txt" },
+        { "old name taken by a new file", [](TestDir& d) { d.createFile(u"b.txt"_s, "newcomer"); },
+            "old-name-taken", "new-b.txt" },
+        { "replaced by another item",
+            [](TestDir& d) {
+                QFile::remove(d.absolute(u"new-b.txt"_s));
+                d.createFile(u"new-b.txt"_s, "impostor");
+            },
+            "replaced", "new-b.txt" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDir state;
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+        TestDir folder;
+        folder.createFile(u"a.txt"_s, "alpha");
+        folder.createFile(u"b.txt"_s, "beta");
+        folder.createFile(u"c.txt"_s, "gamma");
+        ASSERT_TRUE(rename(folder, prepend));
+        c.change(folder);
+        const auto changed = snapshot(folder);
+
+        const UndoResult result = UndoRenamer::undoLastRun();
+        EXPECT_EQ(result.restored, 2);
+        ASSERT_EQ(result.skipped.size(), 1u);
+        EXPECT_EQ(result.skipped[0].path, folder.absolute(QString::fromLatin1(c.skippedPath)));
+        EXPECT_EQ(result.skipped[0].reason, QString::fromLatin1(c.reason));
+        // The skipped one and whatever stands in its way are as they were.
+        auto expected = changed;
+        for (const char* name : { "a.txt", "c.txt" }) {
+            expected.insert(name, expected.take(QByteArray("new-") + name));
+        }
+        EXPECT_EQ(snapshot(folder), expected);
+    }
+}
+
+TEST_F(UndoTest, ANameHoldingByte0xFFGetsItsExactNameBack)
+{
+    dir.createFileBytes("caf\xff.txt", "bytes");
+    dir.createFileBytes("line\nbreak 100%", "more");
+    const auto before = snapshot(dir);
+    ASSERT_TRUE(rename(dir, prepend));
+    EXPECT_NE(snapshot(dir), before);
+    EXPECT_EQ(UndoRenamer::undoLastRun().restored, 2);
+    EXPECT_EQ(snapshot(dir), before);
+}
+
+TEST_F(UndoTest, ACaseOnlyRenameIsUndone)
+{
+    dir.createFile(u"report.txt"_s, "text");
+    dir.createFile(u"notes.md"_s, "more");
+    const auto before = snapshot(dir);
+    ASSERT_TRUE(rename(dir, upper));
+    EXPECT_TRUE(dir.exists(u"REPORT.TXT"_s));
+    const UndoResult result = UndoRenamer::undoLastRun();
+    EXPECT_EQ(result.restored, 2);
+    EXPECT_EQ(snapshot(dir), before);
+}
+
+// A file system that ignores letter case: a name reaches the entry spelled
+// alike but for case, and no move may land on a name taken that way, not
+// even the item's own.
+class CaseInsensitiveFileManager : public test::FileManagerOverride
+{
+public:
+    bool fileExistsAtPath(const QString& path, bool* isDirectory) override
+    {
+        return FileManager::fileExistsAtPath(entry(path), isDirectory);
+    }
+    std::optional<FileIdentity> identityAtPath(const QString& path) override
+    {
+        return FileManager::identityAtPath(entry(path));
+    }
+    bool movePath(const QString& source, const QString& destination) override
+    {
+        if (FileManager::fileExistsAtPath(entry(destination), nullptr)) {
+            return false;
+        }
+        return FileManager::movePath(entry(source), destination);
+    }
+
+private:
+    static QString entry(const QString& path)
+    {
+        const QString parent = stringByDeletingLastPathComponent(path);
+        const QString name = lastPathComponent(path);
+        for (const QString& present : QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            if (present.compare(name, Qt::CaseInsensitive) == 0) {
+                return parent + u'/' + present;
+            }
+        }
+        return path;
+    }
+};
+
+TEST_F(UndoTest, ACaseOnlyRenameIsUndoneOnAFileSystemThatIgnoresCase)
+{
+    dir.createFile(u"report.txt"_s, "text");
+    const auto before = snapshot(dir);
+    CaseInsensitiveFileManager caseInsensitive;
+    ASSERT_TRUE(rename(dir, upper));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { u"REPORT.TXT"_s });
+
+    // A direct move back is refused here: the old name "exists" as the item.
+    EXPECT_FALSE(caseInsensitive.movePath(dir.absolute(u"REPORT.TXT"_s), dir.absolute(u"report.txt"_s)));
+    const UndoResult result = UndoRenamer::undoLastRun();
+    EXPECT_EQ(result.restored, 1);
+    EXPECT_TRUE(result.skipped.empty());
+    EXPECT_EQ(snapshot(dir), before);
+}
+
+TEST_F(UndoTest, WithoutAJournalTheRunDoesNotStartAndNothingMoves)
+{
+    struct Case
+    {
+        const char* what;
+        // Makes the journal impossible; returns what keeps it so.
+        std::function<std::shared_ptr<void>(TestDir&)> block;
+    };
+    const Case cases[] = {
+        { "state folder is a file",
+            [](TestDir& s) {
+                s.createFile(u"plain"_s);
+                qputenv("XDG_STATE_HOME", QFile::encodeName(s.absolute(u"plain"_s)));
+                return std::shared_ptr<void>();
+            } },
+        { "journal folder is a file",
+            [](TestDir& s) {
+                s.createFile(u"velno/journal"_s);
+                return std::shared_ptr<void>();
+            } },
+        { "another run or undo holds the lock",
+            [](TestDir& s) {
+                s.createFolder(u"velno/journal"_s);
+                QString error;
+                return std::shared_ptr<void>(FolderLock::acquire(s.absolute(u"velno/journal"_s), &error));
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDir state;
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+        TestDir folder;
+        folder.createFile(u"a.txt"_s, "alpha");
+        const auto before = snapshot(folder);
+        const std::shared_ptr<void> blocker = c.block(state);
+
+        QString error;
+        EXPECT_FALSE(rename(folder, prepend, false, &error));
+        EXPECT_TRUE(error.startsWith(u"nothing was renamed: the undo journal cannot be written: "_s))
+            << error.toStdString();
+        EXPECT_EQ(snapshot(folder), before);
+    }
+}
+
+// The process is killed in the middle of a run; undo then runs here, in the
+// test's process, which never saw the run.
+TEST_F(UndoTest, AfterAKillMidRunUndoRestoresEverythingAndChangesNothingElse)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    struct Case
+    {
+        const char* what;
+        int files;
+        int (*method)(FilesRenamer&);
+        const char* variable;
+        int move;
+    };
+    const Case cases[] = {
+        { "after move 3,517 of 10,000", 10000, prepend, "VELNO_TEST_KILL_AFTER_MOVE", 3517 },
+        { "between move 5,000 and its record", 10000, prepend, "VELNO_TEST_KILL_BEFORE_RECORD", 5000 },
+        // Case-only pairs make two moves each: an odd move leaves the item
+        // at its temporary name, an even one at its new name.
+        { "case-only, at the temporary name, unrecorded", 300, upper, "VELNO_TEST_KILL_BEFORE_RECORD", 201 },
+        { "case-only, at the new name, unrecorded", 300, upper, "VELNO_TEST_KILL_BEFORE_RECORD", 202 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDir state;
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+        TestDir folder;
+        folder.createFile(u"untouched/keep.txt"_s, "kept");
+        for (int i = 0; i < c.files; ++i) {
+            folder.createFile(
+                QStringLiteral("f%1.txt").arg(i, 5, 10, QLatin1Char('0')), QByteArray::number(i));
+        }
+        const auto before = snapshot(folder);
+
+        EXPECT_EXIT(
+            {
+                qputenv(c.variable, QByteArray::number(c.move));
+                rename(folder, c.method);
+                std::_Exit(0);
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+        EXPECT_NE(snapshot(folder), before);
+        ASSERT_EQ(UndoRenamer::runs().size(), 1u);
+        EXPECT_EQ(UndoRenamer::runs()[0].state, JournalRunSummary::Interrupted);
+
+        const UndoResult result = UndoRenamer::undoLastRun();
+        EXPECT_TRUE(result.skipped.empty());
+        EXPECT_EQ(snapshot(folder), before);
+    }
+}
+
+} // namespace
+} // namespace velno
