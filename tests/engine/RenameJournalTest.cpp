@@ -1,0 +1,132 @@
+#include "engine/RenameJournal.h"
+
+#include "engine/FilesRenamer.h"
+#include "platform/FileNameCodec.h"
+#include "platform/JournalFile.h"
+#include "tests/support/TestDir.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace velno {
+namespace {
+
+using namespace Qt::StringLiterals;
+using test::TestDir;
+
+class RenameJournalTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mySavedStateHome = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    }
+    void TearDown() override { qputenv("XDG_STATE_HOME", mySavedStateHome); }
+
+    QString folder() const { return state.absolute(u"velno/journal"_s); }
+
+    TestDir state;
+
+private:
+    QByteArray mySavedStateHome;
+};
+
+TEST(RenameJournalPathTest, EveryByteOfANameSurvivesTheJournalAndNoneBreaksARecord)
+{
+    struct Case
+    {
+        QByteArray bytes;
+        QByteArray escaped;
+    };
+    const Case cases[] = {
+        { "/plain/name.txt", "/plain/name.txt" },
+        { "/a b/100%", "/a%20b/100%25" },
+        { "/line\nbreak\tand\r\x7f", "/line%0Abreak%09and%0D%7F" },
+        { "/caf\xff\xe9.txt", "/caf\xff\xe9.txt" },
+        { "/\xc3\xa9t\xc3\xa9", "/\xc3\xa9t\xc3\xa9" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        const QString path = decodeFileName(c.bytes);
+        EXPECT_EQ(journal::escapePath(path), c.escaped);
+        EXPECT_EQ(encodeFileName(journal::unescapePath(c.escaped).value()), c.bytes);
+    }
+    for (const QByteArray bad : { "/cut%", "/cut%4", "/not%zzhex" }) {
+        EXPECT_FALSE(journal::unescapePath(bad)) << bad.toStdString();
+    }
+}
+
+TEST_F(RenameJournalTest, AJournalIsReadUpToItsLastWholeRecord)
+{
+    ASSERT_EQ(makeFolder(folder()), QString());
+    const QString path = folder() + u"/00000000000000000042-7.journal"_s;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("velno-journal 1\n"
+               "P 1 2 3 /d/a /d/b\n"
+               "P - - - /d/c /d/C\n"
+               "plan 2\n"
+               "d 0\n"
+               "T 1 /d/c0\n"
+               "t 1\n"
+               "d 1"); // torn: no newline
+    file.close();
+
+    const std::optional<JournalContents> contents = journal::read(path);
+    ASSERT_TRUE(contents);
+    EXPECT_EQ(contents->run, u"00000000000000000042-7"_s);
+    EXPECT_EQ(contents->startTime, 42);
+    ASSERT_EQ(contents->plan.size(), 2u);
+    EXPECT_EQ(contents->plan[0].identity, (FileIdentity { 1, 2, 3 }));
+    EXPECT_FALSE(contents->plan[1].identity);
+    EXPECT_TRUE(contents->planComplete);
+    EXPECT_EQ(contents->positions,
+        (std::vector<JournalPosition> { JournalPosition::AtDestination, JournalPosition::AtTemporaryName }));
+    EXPECT_EQ(contents->temporaryNames.value(1), QStringList { u"/d/c0"_s });
+    EXPECT_FALSE(contents->complete);
+    EXPECT_EQ(contents->movedCount(), 2);
+}
+
+TEST_F(RenameJournalTest, APlanWithoutItsEndMarkerMovedNothing)
+{
+    ASSERT_EQ(makeFolder(folder()), QString());
+    const QString path = folder() + u"/00000000000000000001-1.journal"_s;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("velno-journal 1\nP 1 2 3 /d/a /d/b\nd 0\n");
+    file.close();
+    const std::optional<JournalContents> contents = journal::read(path);
+    ASSERT_TRUE(contents);
+    EXPECT_FALSE(contents->planComplete);
+    EXPECT_EQ(contents->movedCount(), 0);
+}
+
+TEST_F(RenameJournalTest, TheNewestRunsAreKeptAndARunThatMovedNothingLeavesNoJournal)
+{
+    TestDir dir;
+    dir.createFile(u"f"_s);
+    QString name = u"f"_s;
+    for (int run = 0; run < journal::keptRuns + 3; ++run) {
+        FilesRenamer renamer(nullptr);
+        renamer.addAbsoluteSourcePaths({ dir.absolute(name) });
+        renamer.addStringAtEnd(u"x"_s);
+        ASSERT_TRUE(renamer.renameOldPathsToNew());
+        name += u'x';
+    }
+    const QStringList kept = journal::runFiles(folder());
+    EXPECT_EQ(kept.size(), journal::keptRuns);
+
+    // The one move of this run fails: its new name is taken after the preview.
+    FilesRenamer failing(nullptr);
+    failing.addAbsoluteSourcePaths({ dir.absolute(name) });
+    ASSERT_EQ(failing.addStringAtEnd(u"y"_s), PPS_VALID);
+    dir.createFile(name + u"y"_s);
+    EXPECT_FALSE(failing.renameOldPathsToNew());
+    EXPECT_EQ(failing.lastRunError(), QString());
+    EXPECT_EQ(journal::runFiles(folder()), kept);
+}
+
+} // namespace
+} // namespace velno
