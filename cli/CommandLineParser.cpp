@@ -303,6 +303,30 @@ bool isOptionWord(const QString& word)
     return word.size() > 1 && word.startsWith(u'-');
 }
 
+// "undo" and its two options, in any order; nothing else.
+ParseResult parseUndo(const QStringList& arguments)
+{
+    CommandLineRequest request;
+    request.action = CommandLineRequest::Action::Undo;
+    for (qsizetype index = 1; index < arguments.size(); ++index) {
+        const QString& word = arguments[index];
+        if (word == "--help"_L1 || word == "-h"_L1) {
+            request.action = CommandLineRequest::Action::Help;
+            return request;
+        }
+        if (word == "--json"_L1) {
+            request.json = true;
+        } else if (word == "--list"_L1) {
+            request.list = true;
+        } else if (isOptionWord(word)) {
+            return UsageError { u"option "_s + quoted(word) + u" does not apply to undo (--json, --list)"_s };
+        } else {
+            return UsageError { u"undo takes no PATH, not "_s + quoted(word) };
+        }
+    }
+    return request;
+}
+
 } // namespace
 
 ParseResult CommandLineParser::parse(const QStringList& arguments)
@@ -319,6 +343,9 @@ ParseResult CommandLineParser::parse(const QStringList& arguments)
     if (first == "--version"_L1) {
         request.action = CommandLineRequest::Action::Version;
         return request;
+    }
+    if (first == "undo"_L1) {
+        return parseUndo(arguments);
     }
     const MethodEntry* method = findMethod(first);
     if (!method) {
@@ -387,9 +414,12 @@ ParseResult CommandLineParser::parse(const QStringList& arguments)
 QString CommandLineParser::helpText()
 {
     return uR"(Usage: velno-cli METHOD [METHOD ARGUMENTS] [OPTIONS] [--] PATH...
+       velno-cli undo [--json] [--list]
 
 Shows the new names of the files at PATH; renames them with --apply.
 Method arguments are taken literally, even when they begin with "-".
+undo gives the items of the last rename run not yet undone their old names
+back, also after a restart or a crash; --list shows the kept runs.
 
 Methods:
   replace FIND REPLACEMENT       --regex --ignore-case --first --keep-extension
@@ -416,6 +446,8 @@ Options for every method:
 
 Exit status: 0 done, 1 names not renamable, 2 usage error,
 3 some renames failed, 4 the regular-expression interpreter could not run.
+undo: 0 every item back or nothing to undo, 1 undo could not start,
+2 usage error, 3 some items were skipped.
 )"_s;
 }
 

@@ -36,6 +36,8 @@ struct CommandLineRequest
         Run,
         Help,
         Version,
+        // "undo [--json] [--list]": no method, no PATH.
+        Undo,
     };
 
     Action action = Action::Run;
@@ -74,6 +76,8 @@ struct CommandLineRequest
     bool apply = false;
     bool json = false;
     bool strict = false;
+    // undo --list: show the kept runs instead of undoing.
+    bool list = false;
 
     // As typed: made absolute and checked only by the runner.
     QStringList paths;

@@ -3,12 +3,14 @@
 #include "cli/CommandLineParser.h"
 #include "cli/OutputFormat.h"
 #include "engine/FilesRenamer.h"
+#include "engine/UndoRenamer.h"
 #include "model/PathPairState.h"
 #include "model/RenameOutcome.h"
 #include "model/RenamedPathPair.h"
 #include "platform/FileManager.h"
 #include "strings/PerlWrapper.h"
 
+#include <QDateTime>
 #include <QIODevice>
 
 #include <algorithm>
@@ -124,6 +126,8 @@ struct CommandLineRunner::Outcome
     std::vector<Row> rows;
     bool applied = false;
     int renamed = 0;
+    // Why the run did not start or stopped early; empty otherwise.
+    QString runError;
     // Absolute source paths of the ticked rows whose move failed.
     QStringList failed;
     // For each case-only rename that stopped halfway: where the item is now.
@@ -177,6 +181,9 @@ int CommandLineRunner::run(const CommandLineRequest& request)
         print(myOut, u"velno-cli "_s + QLatin1StringView(VELNO_VERSION));
         return ExitDone;
     }
+    if (request.action == CommandLineRequest::Action::Undo) {
+        return request.list ? listRuns(request) : undo(request);
+    }
 
     // Every PATH is checked before anything is taken in, so a typo stops the
     // run before it could become a partial one.
@@ -215,6 +222,12 @@ int CommandLineRunner::run(const CommandLineRequest& request)
             u"velno-cli: cannot rename: "_s + stateMessage(*blockingState)
                 + (request.apply ? u"; nothing was renamed"_s : QString()));
         return ExitNotRenamable;
+    }
+    if (!outcome.runError.isEmpty()) {
+        print(myErr, u"velno-cli: "_s + displayText(outcome.runError));
+    }
+    if (request.apply && !outcome.applied) {
+        return ExitRenameFailed;
     }
     if (!outcome.failed.isEmpty()) {
         const auto ticked = std::count_if(
@@ -261,8 +274,14 @@ std::optional<int> CommandLineRunner::runEngine(
         }
     }
     if (request.apply && !blockingState) {
-        renamer.renameOldPathsToNew();
-        outcome->applied = true;
+        // Only to measure what the undo journal costs.
+        if (qEnvironmentVariable("VELNO_NO_JOURNAL") == "1"_L1) {
+            renamer.setJournaling(false);
+        }
+        const bool renamed = renamer.renameOldPathsToNew();
+        outcome->runError = renamer.lastRunError();
+        // An error with nothing renamed: the run never started.
+        outcome->applied = renamed || outcome->runError.isEmpty();
     }
 
     for (int i = 0; i < renamer.countOfAddedPaths(); ++i) {
@@ -401,6 +420,61 @@ void CommandLineRunner::writeJson(const Outcome& outcome)
     }
     json += "]}\n";
     myOut->write(json);
+}
+
+int CommandLineRunner::undo(const CommandLineRequest& request)
+{
+    const UndoResult result = UndoRenamer::undoLastRun();
+    if (!result.error.isEmpty()) {
+        print(myErr, u"velno-cli: cannot undo: "_s + displayText(result.error));
+        return ExitUndoNotStarted;
+    }
+    if (request.json) {
+        QByteArray json = "{\"run\": " + (result.run.isEmpty() ? QByteArray("null") : jsonString(result.run))
+            + ", \"restored\": " + QByteArray::number(result.restored) + ", \"skipped\": [";
+        for (std::size_t i = 0; i < result.skipped.size(); ++i) {
+            json += (i == 0 ? "" : ", ") + ("{\"path\": " + jsonString(result.skipped[i].path))
+                + ", \"reason\": " + jsonString(result.skipped[i].reason) + "}";
+        }
+        json += "]}\n";
+        myOut->write(json);
+    } else if (result.run.isEmpty()) {
+        print(myOut, u"nothing to undo"_s);
+    } else {
+        for (const UndoSkip& skip : result.skipped) {
+            print(myOut, u"skipped: "_s + displayText(skip.path) + u"  ("_s + skip.reason + u')');
+        }
+        print(myOut,
+            u"run "_s + result.run + u": "_s + QString::number(result.restored) + u" restored, "_s
+                + QString::number(result.skipped.size()) + u" skipped"_s);
+    }
+    return result.skipped.empty() ? ExitDone : ExitUndoSkipped;
+}
+
+int CommandLineRunner::listRuns(const CommandLineRequest& request)
+{
+    const std::vector<JournalRunSummary> runs = UndoRenamer::runs();
+    QByteArray json = "{\"runs\": [";
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const JournalRunSummary& run = runs[i];
+        const QDateTime time = QDateTime::fromMSecsSinceEpoch(run.startTime / 1000000);
+        const QString state = UndoRenamer::stateName(run.state);
+        if (request.json) {
+            json += (i == 0 ? "" : ", ") + ("{\"run\": " + jsonString(run.run))
+                + ", \"time\": " + jsonString(time.toUTC().toString(Qt::ISODateWithMs))
+                + ", \"count\": " + QByteArray::number(run.count) + ", \"state\": " + jsonString(state) + "}";
+        } else {
+            print(myOut,
+                time.toString(u"yyyy-MM-dd HH:mm:ss"_s) + u"  "_s + QString::number(run.count)
+                    + (run.count == 1 ? u" item  "_s : u" items  "_s) + state + u"  "_s + run.run);
+        }
+    }
+    if (request.json) {
+        myOut->write(json + "]}\n");
+    } else if (runs.empty()) {
+        print(myOut, u"no runs kept"_s);
+    }
+    return ExitDone;
 }
 
 void CommandLineRunner::print(QIODevice* device, const QString& line)

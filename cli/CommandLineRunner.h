@@ -26,6 +26,10 @@ public:
         ExitUsageError = 2,
         ExitRenameFailed = 3,
         ExitRegexUnavailable = 4,
+        // undo: 0 and 2 as above, 1 when it could not start, 3 when some
+        // items were skipped.
+        ExitUndoNotStarted = 1,
+        ExitUndoSkipped = 3,
     };
 
     // terminalWidth 0: lines are never shortened (output is not a terminal).
@@ -44,6 +48,8 @@ private:
     struct Outcome;
 
     int usageError(const QString& message);
+    int undo(const CommandLineRequest& request);
+    int listRuns(const CommandLineRequest& request);
     // Takes the paths in, previews and, when asked and allowed, renames. The
     // state that forbids renaming, if any.
     std::optional<int> runEngine(

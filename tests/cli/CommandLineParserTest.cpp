@@ -167,6 +167,32 @@ TEST(CommandLineParserTest, MapsSortKeysToCodesInOrder)
     }
 }
 
+TEST(CommandLineParserTest, UndoTakesItsTwoOptionsInAnyOrder)
+{
+    struct Case
+    {
+        QStringList arguments;
+        bool json;
+        bool list;
+    };
+    const Case cases[] = {
+        { words({ u"undo" }), false, false },
+        { words({ u"undo", u"--json" }), true, false },
+        { words({ u"undo", u"--list", u"--json" }), true, true },
+        { words({ u"undo", u"--list", u"--list" }), false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(traceOf(c.arguments));
+        const ParseResult result = CommandLineParser::parse(c.arguments);
+        ASSERT_TRUE(std::holds_alternative<CommandLineRequest>(result));
+        CommandLineRequest expected;
+        expected.action = CommandLineRequest::Action::Undo;
+        expected.json = c.json;
+        expected.list = c.list;
+        EXPECT_EQ(std::get<CommandLineRequest>(result), expected);
+    }
+}
+
 TEST(CommandLineParserTest, HelpAndVersionNeedNoPath)
 {
     struct Case
@@ -180,6 +206,7 @@ TEST(CommandLineParserTest, HelpAndVersionNeedNoPath)
         { words({ u"upper", u"--help" }), CommandLineRequest::Action::Help },
         { words({ u"--version" }), CommandLineRequest::Action::Version },
         { words({ u"number", u"p", u"--version" }), CommandLineRequest::Action::Version },
+        { words({ u"undo", u"--help" }), CommandLineRequest::Action::Help },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(traceOf(c.arguments));
@@ -239,6 +266,9 @@ TEST(CommandLineParserTest, NamesEachUsageError)
         { words({ u"remove-range", u"1", u"-1", u"p" }), u"COUNT must be 0 or more" },
         { words({ u"upper", u"--sort", u"Name", u"p" }), u"unknown sort key 'Name'" },
         { words({ u"upper", u"--sort", u"--apply", u"p" }), u"unknown sort key '--apply'" },
+        { words({ u"undo", u"--apply" }), u"option '--apply' does not apply to undo" },
+        { words({ u"undo", u"--json", u"p" }), u"undo takes no PATH, not 'p'" },
+        { words({ u"undo", u"--" }), u"option '--' does not apply to undo" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(traceOf(c.arguments));

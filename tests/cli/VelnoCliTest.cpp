@@ -481,6 +481,89 @@ TEST_F(VelnoCliTest, BytesThatAreNotUtf8SurviveArgumentsAndJson)
     ::unlink((QFile::encodeName(dir.path()) + "/a\xff.txt").constData());
 }
 
+// Each run and undo is its own process; the journals go to a state folder
+// of the test's own.
+class VelnoCliUndoTest : public VelnoCliTest
+{
+protected:
+    void SetUp() override
+    {
+        mySavedStateHome = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    }
+    void TearDown() override { qputenv("XDG_STATE_HOME", mySavedStateHome); }
+
+    TestDir state;
+
+private:
+    QByteArray mySavedStateHome;
+};
+
+TEST_F(VelnoCliUndoTest, UndoInANewProcessRestoresTheLastRunThenTheOneBefore)
+{
+    dir.createFile(u"a.txt"_s, "alpha");
+    dir.createFile(u"b.txt"_s, "beta");
+    ASSERT_EQ(cli({ u"prepend"_s, u"x-"_s, u"a.txt"_s, u"b.txt"_s, u"--apply"_s }).exitCode, 0);
+    ASSERT_EQ(cli({ u"upper"_s, u"x-a.txt"_s, u"x-b.txt"_s, u"--apply"_s }).exitCode, 0);
+    EXPECT_EQ(dir.listing(), QStringList({ u"X-A.TXT"_s, u"X-B.TXT"_s }));
+
+    const CliResult list = cli({ u"undo"_s, u"--list"_s, u"--json"_s });
+    EXPECT_EQ(list.exitCode, 0);
+    const QJsonArray runs = list.json()["runs"_L1].toArray();
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_EQ(runs[0]["count"_L1].toInt(), 2);
+    EXPECT_EQ(runs[0]["state"_L1].toString(), u"complete"_s);
+
+    const CliResult last = cli({ u"undo"_s, u"--json"_s });
+    EXPECT_EQ(last.exitCode, 0) << last.err.toStdString();
+    EXPECT_EQ(last.json(),
+        QJsonObject(
+            { { u"run"_s, runs[0]["run"_L1] }, { u"restored"_s, 2 }, { u"skipped"_s, QJsonArray() } }));
+    EXPECT_EQ(dir.listing(), QStringList({ u"x-a.txt"_s, u"x-b.txt"_s }));
+
+    const CliResult before = cli({ u"undo"_s });
+    EXPECT_EQ(before.exitCode, 0);
+    EXPECT_EQ(before.out, "run " + runs[1]["run"_L1].toString().toUtf8() + ": 2 restored, 0 skipped\n");
+    EXPECT_EQ(dir.readFile(u"a.txt"_s), "alpha");
+    EXPECT_EQ(dir.readFile(u"b.txt"_s), "beta");
+
+    const CliResult nothing = cli({ u"undo"_s, u"--json"_s });
+    EXPECT_EQ(nothing.exitCode, 0);
+    EXPECT_EQ(nothing.out, "{\"run\": null, \"restored\": 0, \"skipped\": []}\n");
+    const CliResult listed = cli({ u"undo"_s, u"--list"_s });
+    EXPECT_EQ(listed.out.count("undone"), 2) << listed.out.toStdString();
+}
+
+TEST_F(VelnoCliUndoTest, SkippedItemsExitThreeAndAreNamedInJson)
+{
+    dir.createFile(u"a.txt"_s, "alpha");
+    dir.createFile(u"b.txt"_s, "beta");
+    ASSERT_EQ(cli({ u"append"_s, u"_1"_s, u"a.txt"_s, u"b.txt"_s, u"--apply"_s }).exitCode, 0);
+    dir.createFile(u"a.txt"_s, "newcomer");
+
+    const CliResult undo = cli({ u"undo"_s, u"--json"_s });
+    EXPECT_EQ(undo.exitCode, 3);
+    const QJsonObject json = undo.json();
+    EXPECT_EQ(json["restored"_L1].toInt(), 1);
+    EXPECT_EQ(json["skipped"_L1].toArray(),
+        QJsonArray({ QJsonObject(
+            { { u"path"_s, dir.absolute(u"a.txt_1"_s) }, { u"reason"_s, u"old-name-taken"_s } }) }));
+    EXPECT_EQ(dir.readFile(u"a.txt"_s), "newcomer");
+    EXPECT_EQ(dir.readFile(u"a.txt_1"_s), "alpha");
+    EXPECT_EQ(dir.readFile(u"b.txt"_s), "beta");
+}
+
+TEST_F(VelnoCliUndoTest, WithoutAJournalNothingIsRenamedAndTheExitIsThree)
+{
+    dir.createFile(u"a.txt"_s);
+    state.createFile(u"velno"_s);
+    const CliResult result = cli({ u"upper"_s, u"a.txt"_s, u"--apply"_s, u"--json"_s });
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_FALSE(result.json()["applied"_L1].toBool());
+    EXPECT_TRUE(result.err.contains("the undo journal cannot be written")) << result.err.toStdString();
+    EXPECT_EQ(dir.listing(), QStringList({ u"a.txt"_s }));
+}
+
 TEST_F(VelnoCliTest, HelpAndVersion)
 {
     const CliResult help = cli({ u"--help"_s });
