@@ -1,6 +1,7 @@
 // End-to-end: the built velno-cli on real temporary folders.
 
 #include "platform/FileNameCodec.h"
+#include "tests/support/TemporaryStateHome.h"
 #include "tests/support/TestDir.h"
 
 #include <QDateTime>
@@ -486,17 +487,7 @@ TEST_F(VelnoCliTest, BytesThatAreNotUtf8SurviveArgumentsAndJson)
 class VelnoCliUndoTest : public VelnoCliTest
 {
 protected:
-    void SetUp() override
-    {
-        mySavedStateHome = qgetenv("XDG_STATE_HOME");
-        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
-    }
-    void TearDown() override { qputenv("XDG_STATE_HOME", mySavedStateHome); }
-
-    TestDir state;
-
-private:
-    QByteArray mySavedStateHome;
+    velno::test::TemporaryStateHome state;
 };
 
 TEST_F(VelnoCliUndoTest, UndoInANewProcessRestoresTheLastRunThenTheOneBefore)

@@ -3,6 +3,7 @@
 #include "engine/FilesRenamer.h"
 #include "platform/FileNameCodec.h"
 #include "platform/JournalFile.h"
+#include "tests/support/TemporaryStateHome.h"
 #include "tests/support/TestDir.h"
 
 #include <QFile>
@@ -18,19 +19,9 @@ using test::TestDir;
 class RenameJournalTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        mySavedStateHome = qgetenv("XDG_STATE_HOME");
-        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
-    }
-    void TearDown() override { qputenv("XDG_STATE_HOME", mySavedStateHome); }
-
     QString folder() const { return state.absolute(u"velno/journal"_s); }
 
-    TestDir state;
-
-private:
-    QByteArray mySavedStateHome;
+    test::TemporaryStateHome state;
 };
 
 TEST(RenameJournalPathTest, EveryByteOfANameSurvivesTheJournalAndNoneBreaksARecord)

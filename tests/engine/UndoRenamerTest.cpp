@@ -7,6 +7,7 @@
 #include "platform/JournalFile.h"
 #include "platform/PathString.h"
 #include "tests/support/FileManagerOverride.h"
+#include "tests/support/TemporaryStateHome.h"
 #include "tests/support/TestDir.h"
 
 #include <QDir>
@@ -23,6 +24,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,13 +90,6 @@ QMap<QByteArray, QByteArray> snapshot(const TestDir& dir)
 class UndoTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        mySavedStateHome = qgetenv("XDG_STATE_HOME");
-        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
-    }
-    void TearDown() override { qputenv("XDG_STATE_HOME", mySavedStateHome); }
-
     // Renames every file below the folder (and the folders too, when
     // asked) by the method; returns the engine's answer.
     static bool rename(const TestDir& folder, int (*method)(FilesRenamer&), bool withFolders = false,
@@ -127,11 +122,8 @@ protected:
         return renamer.changeCharactersToUppercasesWithExtensionPreserved(false);
     }
 
-    TestDir state;
+    test::TemporaryStateHome state;
     TestDir dir;
-
-private:
-    QByteArray mySavedStateHome;
 };
 
 TEST_F(UndoTest, ARunUndoneRestoresEveryNameAndEveryByte)
@@ -208,8 +200,7 @@ TEST_F(UndoTest, AnItemNoLongerAsTheRunLeftItIsSkippedAndTheOthersAreRestored)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TestDir state;
-        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+        test::TemporaryStateHome state;
         TestDir folder;
         folder.createFile(u"a.txt"_s, "alpha");
         folder.createFile(u"b.txt"_s, "beta");
@@ -336,8 +327,7 @@ TEST_F(UndoTest, WithoutAJournalTheRunDoesNotStartAndNothingMoves)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TestDir state;
-        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+        test::TemporaryStateHome state;
         TestDir folder;
         folder.createFile(u"a.txt"_s, "alpha");
         const auto before = snapshot(folder);
@@ -349,6 +339,53 @@ TEST_F(UndoTest, WithoutAJournalTheRunDoesNotStartAndNothingMoves)
             << error.toStdString();
         EXPECT_EQ(snapshot(folder), before);
     }
+}
+
+// The disk fills up after the first record: the move whose record fails
+// stands, no further pair starts, and undo still finds both moved items.
+TEST_F(UndoTest, ARecordThatCannotBeWrittenStopsTheRunAndUndoStillRestoresIt)
+{
+    QStringList names = { u"a.txt"_s, u"b.txt"_s, u"c.txt"_s };
+    qsizetype planBytes = qsizetype(std::strlen("velno-journal 1\nplan 3\n"));
+    for (const QString& name : names) {
+        dir.createFile(name, name.toLatin1());
+        const FileIdentity id = FileManager::defaultManager().identityAtPath(dir.absolute(name)).value();
+        planBytes += QStringLiteral("P %1 %2 %3 %4 %5\n")
+                         .arg(id.device)
+                         .arg(id.inode)
+                         .arg(id.birthTime)
+                         .arg(dir.absolute(name), dir.absolute(u"new-"_s + name))
+                         .toUtf8()
+                         .size();
+    }
+    const auto before = snapshot(dir);
+
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit limit = saved;
+    limit.rlim_cur = rlim_t(planBytes + qsizetype(std::strlen("d 0\n")));
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    QString error;
+    const bool renamed = rename(dir, prepend, false, &error);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_TRUE(renamed);
+    EXPECT_TRUE(error.startsWith(u"the undo journal could not be written after 2 moves"_s))
+        << error.toStdString();
+    int moved = 0;
+    for (const QString& name : names) {
+        moved += dir.exists(u"new-"_s + name) ? 1 : 0;
+    }
+    EXPECT_EQ(moved, 2);
+    ASSERT_EQ(UndoRenamer::runs().size(), 1u);
+    EXPECT_EQ(UndoRenamer::runs()[0].state, JournalRunSummary::Interrupted);
+
+    const UndoResult result = UndoRenamer::undoLastRun();
+    EXPECT_EQ(result.restored, 2);
+    EXPECT_TRUE(result.skipped.empty());
+    EXPECT_EQ(snapshot(dir), before);
 }
 
 // The process is killed in the middle of a run; undo then runs here, in the
@@ -374,8 +411,7 @@ TEST_F(UndoTest, AfterAKillMidRunUndoRestoresEverythingAndChangesNothingElse)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TestDir state;
-        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+        test::TemporaryStateHome state;
         TestDir folder;
         folder.createFile(u"untouched/keep.txt"_s, "kept");
         for (int i = 0; i < c.files; ++i) {

@@ -1,5 +1,6 @@
+#include "tests/support/TemporaryStateHome.h"
+
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -7,13 +8,9 @@
 // resources lookup relies on.
 int main(int argc, char** argv)
 {
-    // Every rename run writes a journal below XDG_STATE_HOME: the tests, and
-    // the programs they start, keep theirs in a folder of their own.
-    QTemporaryDir stateHome;
-    if (!stateHome.isValid()) {
-        return 1;
-    }
-    qputenv("XDG_STATE_HOME", QFile::encodeName(stateHome.path()));
+    // Every rename run writes a journal: the tests, and the programs they
+    // start, never write the user's.
+    const velno::test::TemporaryStateHome stateHome;
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
