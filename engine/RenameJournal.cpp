@@ -92,8 +92,20 @@ std::optional<JournalPlanEntry> parsePlanRecord(const QList<QByteArray>& fields)
 
 // Applies one record after the plan; false for a record that makes no sense,
 // which ends the reading (a torn tail after a crash).
-bool applyRecord(JournalContents& contents, const QList<QByteArray>& fields)
+bool applyRecord(JournalContents& contents, const QByteArray& line)
 {
+    // The record of every move, read without splitting the line.
+    if (line.size() > 2 && line[1] == ' ' && (line[0] == 'd' || line[0] == 't' || line[0] == 'b')) {
+        const std::optional<qint64> index = number(line.sliced(2));
+        if (!index || *index < 0 || *index >= qint64(contents.plan.size())) {
+            return false;
+        }
+        contents.positions[size_t(*index)] = line[0] == 'd' ? JournalPosition::AtDestination
+            : line[0] == 't'                                ? JournalPosition::AtTemporaryName
+                                                            : JournalPosition::BackAtSource;
+        return true;
+    }
+    const QList<QByteArray> fields = line.split(' ');
     const QByteArray& kind = fields[0];
     if (kind == "complete" && fields.size() == 1) {
         contents.complete = true;
@@ -119,19 +131,7 @@ bool applyRecord(JournalContents& contents, const QList<QByteArray>& fields)
         contents.temporaryNames[i] << *name;
         return true;
     }
-    if (fields.size() != 2) {
-        return false;
-    }
-    if (kind == "t") {
-        contents.positions[size_t(i)] = JournalPosition::AtTemporaryName;
-    } else if (kind == "d") {
-        contents.positions[size_t(i)] = JournalPosition::AtDestination;
-    } else if (kind == "b") {
-        contents.positions[size_t(i)] = JournalPosition::BackAtSource;
-    } else {
-        return false;
-    }
-    return true;
+    return false;
 }
 
 } // namespace
@@ -203,34 +203,43 @@ QString runOfFile(const QString& fileName)
     return fileName.endsWith(suffix) ? fileName.chopped(suffix.size()) : QString();
 }
 
-std::optional<JournalContents> read(const QString& path)
+std::optional<JournalContents> read(const QString& path, bool withPaths)
 {
     const std::optional<QByteArray> bytes = readWholeFile(path);
     if (!bytes) {
         return std::nullopt;
     }
-    QList<QByteArray> lines = bytes->split('\n');
     // Only lines that end in a newline were written whole.
-    lines.removeLast();
-    if (lines.isEmpty() || lines.first() != magic) {
+    qsizetype position = 0;
+    const auto nextLine = [&bytes, &position]() -> std::optional<QByteArray> {
+        const qsizetype end = bytes->indexOf('\n', position);
+        if (end < 0) {
+            return std::nullopt;
+        }
+        QByteArray line = bytes->sliced(position, end - position);
+        position = end + 1;
+        return line;
+    };
+    if (nextLine() != magic) {
         return std::nullopt;
     }
     JournalContents contents;
     const qsizetype slash = path.lastIndexOf(u'/');
     contents.run = runOfFile(path.mid(slash + 1));
     contents.startTime = contents.run.section(u'-', 0, 0).toLongLong();
-    qsizetype i = 1;
-    for (; i < lines.size(); ++i) {
-        const QList<QByteArray> fields = lines[i].split(' ');
-        if (fields[0] == "plan") {
-            contents.planComplete = fields.size() == 2 && number(fields[1]) == qint64(contents.plan.size());
-            ++i;
+    while (const std::optional<QByteArray> line = nextLine()) {
+        if (line->startsWith("plan ")) {
+            contents.planComplete = number(line->sliced(5)) == qint64(contents.plan.size());
             break;
         }
-        if (fields[0] != "P") {
+        if (!line->startsWith("P ")) {
             break;
         }
-        std::optional<JournalPlanEntry> entry = parsePlanRecord(fields);
+        if (!withPaths) {
+            contents.plan.emplace_back();
+            continue;
+        }
+        std::optional<JournalPlanEntry> entry = parsePlanRecord(line->split(' '));
         if (!entry) {
             break;
         }
@@ -240,8 +249,8 @@ std::optional<JournalContents> read(const QString& path)
         return contents;
     }
     contents.positions.assign(contents.plan.size(), JournalPosition::Unrecorded);
-    for (; i < lines.size(); ++i) {
-        if (lines[i].isEmpty() || !applyRecord(contents, lines[i].split(' '))) {
+    while (const std::optional<QByteArray> line = nextLine()) {
+        if (line->isEmpty() || !applyRecord(contents, *line)) {
             break;
         }
     }

@@ -79,7 +79,9 @@ std::optional<QString> unescapePath(const QByteArray& field);
 // Journal file names in the folder, oldest first.
 QStringList runFiles(const QString& folder);
 QString runOfFile(const QString& fileName);
-std::optional<JournalContents> read(const QString& path);
+// withPaths false leaves the plan's entries empty (their count stays), for
+// a summary of the run.
+std::optional<JournalContents> read(const QString& path, bool withPaths = true);
 
 } // namespace journal
 

@@ -52,6 +52,10 @@ std::optional<NewestUndoable> newestUndoable(const QString& folder)
     const QStringList files = journal::runFiles(folder);
     for (qsizetype i = files.size(); i-- > 0;) {
         const QString path = folder + u'/' + files[i];
+        const std::optional<JournalContents> summary = journal::read(path, false);
+        if (!summary || !isUndoable(*summary)) {
+            continue;
+        }
         std::optional<JournalContents> contents = journal::read(path);
         if (contents && isUndoable(*contents)) {
             return NewestUndoable { path, std::move(*contents) };
@@ -185,7 +189,7 @@ std::vector<JournalRunSummary> UndoRenamer::runs()
     const QStringList files = journal::runFiles(folder);
     std::vector<JournalRunSummary> summaries;
     for (qsizetype i = files.size(); i-- > 0;) {
-        const std::optional<JournalContents> contents = journal::read(folder + u'/' + files[i]);
+        const std::optional<JournalContents> contents = journal::read(folder + u'/' + files[i], false);
         if (contents && contents->planComplete) {
             summaries.push_back(summaryOf(*contents));
         }
@@ -195,8 +199,15 @@ std::vector<JournalRunSummary> UndoRenamer::runs()
 
 std::optional<JournalRunSummary> UndoRenamer::lastUndoableRun()
 {
-    const std::optional<NewestUndoable> newest = newestUndoable(journalFolderPath());
-    return newest ? std::optional<JournalRunSummary>(summaryOf(newest->contents)) : std::nullopt;
+    const QString folder = journalFolderPath();
+    const QStringList files = journal::runFiles(folder);
+    for (qsizetype i = files.size(); i-- > 0;) {
+        const std::optional<JournalContents> summary = journal::read(folder + u'/' + files[i], false);
+        if (summary && isUndoable(*summary)) {
+            return summaryOf(*summary);
+        }
+    }
+    return std::nullopt;
 }
 
 UndoResult UndoRenamer::undoLastRun()
