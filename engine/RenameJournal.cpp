@@ -4,6 +4,7 @@
 #include "platform/JournalFile.h"
 
 #include <QList>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <chrono>
@@ -189,7 +190,7 @@ QStringList runFiles(const QString& folder)
 {
     QStringList files;
     for (const QString& name : fileNamesInFolder(folder)) {
-        if (name.endsWith(suffix) && !runOfFile(name).isEmpty()) {
+        if (!runOfFile(name).isEmpty()) {
             files << name;
         }
     }
@@ -200,7 +201,11 @@ QStringList runFiles(const QString& folder)
 
 QString runOfFile(const QString& fileName)
 {
-    return fileName.endsWith(suffix) ? fileName.chopped(suffix.size()) : QString();
+    // Twenty digits of start time, "-", the process id: nothing else in the
+    // folder counts as a run, so a stray file is never taken as the newest.
+    static const QRegularExpression pattern(u"^([0-9]{20}-[0-9]+)\\.journal$"_s);
+    const QRegularExpressionMatch match = pattern.match(fileName);
+    return match.hasMatch() ? match.captured(1) : QString();
 }
 
 std::optional<JournalContents> read(const QString& path, bool withPaths)

@@ -98,6 +98,8 @@ TEST_F(RenameJournalTest, TheNewestRunsAreKeptAndARunThatMovedNothingLeavesNoJou
 {
     TestDir dir;
     dir.createFile(u"f"_s);
+    // Not a run's journal: neither counted nor removed, and never the newest.
+    state.createFile(u"velno/journal/zz-notes.journal"_s, "notes");
     QString name = u"f"_s;
     for (int run = 0; run < journal::keptRuns + 3; ++run) {
         FilesRenamer renamer(nullptr);
@@ -108,6 +110,7 @@ TEST_F(RenameJournalTest, TheNewestRunsAreKeptAndARunThatMovedNothingLeavesNoJou
     }
     const QStringList kept = journal::runFiles(folder());
     EXPECT_EQ(kept.size(), journal::keptRuns);
+    EXPECT_EQ(state.readFile(u"velno/journal/zz-notes.journal"_s), "notes");
 
     // The one move of this run fails: its new name is taken after the preview.
     FilesRenamer failing(nullptr);
