@@ -110,6 +110,7 @@ TEST_F(RenameJournalTest, TheNewestRunsAreKeptAndARunThatMovedNothingLeavesNoJou
     }
     const QStringList kept = journal::runFiles(folder());
     EXPECT_EQ(kept.size(), journal::keptRuns);
+    EXPECT_FALSE(kept.contains(u"zz-notes.journal"_s));
     EXPECT_EQ(state.readFile(u"velno/journal/zz-notes.journal"_s), "notes");
 
     // The one move of this run fails: its new name is taken after the preview.
