@@ -223,6 +223,22 @@ TEST_F(UndoTest, AnItemNoLongerAsTheRunLeftItIsSkippedAndTheOthersAreRestored)
     }
 }
 
+TEST_F(UndoTest, WhileTheJournalIsLockedUndoRefusesAndMovesNothing)
+{
+    dir.createFile(u"a.txt"_s, "alpha");
+    ASSERT_TRUE(rename(dir, prepend));
+    const auto renamed = snapshot(dir);
+    QString error;
+    const std::unique_ptr<FolderLock> lock = FolderLock::acquire(journalFolderPath(), &error);
+    ASSERT_TRUE(lock) << error.toStdString();
+
+    const UndoResult refused = UndoRenamer::undoLastRun();
+    EXPECT_TRUE(refused.error.startsWith(u"another rename or undo is in progress"_s))
+        << refused.error.toStdString();
+    EXPECT_EQ(refused.restored, 0);
+    EXPECT_EQ(snapshot(dir), renamed);
+}
+
 TEST_F(UndoTest, ANameHoldingByte0xFFGetsItsExactNameBack)
 {
     dir.createFileBytes("caf\xff.txt", "bytes");
