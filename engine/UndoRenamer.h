@@ -11,7 +11,7 @@ namespace velno {
 // An item undo left as it was, and why.
 struct UndoSkip
 {
-    // Where the run left the item.
+    // Where the item is: for "missing" and "replaced", where the run left it.
     QString path;
     // "missing": nothing is there any more (moved away or deleted);
     // "replaced": another item is there; "old-name-taken": another item
