@@ -111,7 +111,9 @@ QVariant FilesTableModel::headerData(int section, Qt::Orientation orientation, i
     }
     switch (section) {
     case ColumnOnOff:
-        return localizedStringForKey(QStringLiteral("ColumnTitleOnOff"));
+        // The ticks need no title, and an empty text cannot come from the
+        // table (a key without a text gives the key back).
+        return QString();
     case ColumnOld:
         return localizedStringForKey(QStringLiteral("ColumnTitleOld"));
     default:

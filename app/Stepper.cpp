@@ -1,5 +1,6 @@
 #include "app/Stepper.h"
 
+#include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -16,8 +17,10 @@ QToolButton* makeArrow(Qt::ArrowType arrow, QWidget* parent)
     button->setArrowType(arrow);
     button->setAutoRepeat(true);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     button->setFixedWidth(18);
+    button->setMinimumHeight(0);
+    button->setIconSize(QSize(8, 8));
     return button;
 }
 
@@ -33,9 +36,15 @@ Stepper::Stepper(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(myUp);
     layout->addWidget(myDown);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(myUp, &QToolButton::clicked, this, &Stepper::stepUp);
     connect(myDown, &QToolButton::clicked, this, &Stepper::stepDown);
+}
+
+QSize Stepper::sizeHint() const
+{
+    static const int fieldHeight = QLineEdit().sizeHint().height();
+    return QSize(18, fieldHeight);
 }
 
 void Stepper::setMinimum(int minimum)

@@ -29,6 +29,11 @@ public:
     void setSingleStep(int step) { mySingleStep = step; }
     int value() const { return myValue; }
 
+    // As tall as a line edit, so it sits beside its field without making the
+    // row taller.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 public slots:
     // Clamped to the range; emits valueChanged only when the value changes.
     void setValue(int value);

@@ -458,6 +458,13 @@ void VelnoController::showPreferences()
 
 void VelnoController::showDonation()
 {
+    // Over the middle of the main window, where it is seen at once.
+    if (!myWindowDonation->isVisible() && myWindowMain->isVisible()) {
+        myWindowDonation->adjustSize();
+        QRect frame = myWindowDonation->frameGeometry();
+        frame.moveCenter(myWindowMain->frameGeometry().center());
+        myWindowDonation->move(frame.topLeft());
+    }
     myWindowDonation->show();
     myWindowDonation->raise();
     myWindowDonation->activateWindow();
@@ -572,6 +579,7 @@ void VelnoController::setButtonToTableView()
     header->setSortIndicatorShown(false);
     // A fixed row height keeps the view from measuring rows it does not show.
     QHeaderView* rows = myTblviewFilesList->verticalHeader();
+    rows->setVisible(false);
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(myTblviewFilesList->fontMetrics().height() + 2 + 4);
     myTblviewFilesList->setSortingEnabled(false);

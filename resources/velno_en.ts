@@ -51,10 +51,6 @@
         <source>AuthorsMailAddressForUNICEFDonation</source>
         <translation>mailto:velno@example.org?subject=Velno%20and%20UNICEF</translation>
     </message>
-    <message id="ColumnTitleOnOff">
-        <source>ColumnTitleOnOff</source>
-        <translation></translation>
-    </message>
     <message id="ColumnTitleOld">
         <source>ColumnTitleOld</source>
         <translation>Name</translation>
