@@ -31,32 +31,32 @@ QString UserDefaults::storeFilePath() const
 int UserDefaults::integerForKey(const QString& key) const
 {
     bool ok = false;
-    const int value = mySettings->value(key).toInt(&ok);
-    return ok ? value : 0;
+    const int read = value(key).toInt(&ok);
+    return ok ? read : 0;
 }
 
 float UserDefaults::floatForKey(const QString& key) const
 {
     bool ok = false;
-    const float value = mySettings->value(key).toFloat(&ok);
-    return ok ? value : 0.0f;
+    const float read = value(key).toFloat(&ok);
+    return ok ? read : 0.0f;
 }
 
 std::optional<QStringList> UserDefaults::arrayForKey(const QString& key) const
 {
-    if (!mySettings->contains(key)) {
+    if (!contains(key)) {
         return std::nullopt;
     }
-    const QVariant value = mySettings->value(key);
-    if (!value.isValid()) {
+    const QVariant stored = value(key);
+    if (!stored.isValid()) {
         // How the ini format keeps an empty list: "@Invalid()".
         return QStringList();
     }
-    switch (value.typeId()) {
+    switch (stored.typeId()) {
     case QMetaType::QString:
-        return QStringList { value.toString() };
+        return QStringList { stored.toString() };
     case QMetaType::QStringList:
-        return value.toStringList();
+        return stored.toStringList();
     default:
         return std::nullopt;
     }
@@ -64,34 +64,49 @@ std::optional<QStringList> UserDefaults::arrayForKey(const QString& key) const
 
 QByteArray UserDefaults::dataForKey(const QString& key) const
 {
-    const QVariant value = mySettings->value(key);
-    return value.typeId() == QMetaType::QByteArray ? value.toByteArray() : QByteArray();
+    const QVariant stored = value(key);
+    return stored.typeId() == QMetaType::QByteArray ? stored.toByteArray() : QByteArray();
 }
 
 void UserDefaults::setInteger(int value, const QString& key)
 {
-    mySettings->setValue(key, value);
+    myPending.insert(key, QVariant::fromValue(value));
 }
 
 void UserDefaults::setFloat(float value, const QString& key)
 {
     // As a double the ini file holds plain text; a float would be stored as a
     // binary variant. Read back as a float it is the same value.
-    mySettings->setValue(key, static_cast<double>(value));
+    myPending.insert(key, QVariant::fromValue(static_cast<double>(value)));
 }
 
 void UserDefaults::setObject(const QStringList& value, const QString& key)
 {
-    mySettings->setValue(key, value);
+    myPending.insert(key, QVariant::fromValue(value));
 }
 
 void UserDefaults::setData(const QByteArray& value, const QString& key)
 {
-    mySettings->setValue(key, value);
+    myPending.insert(key, QVariant::fromValue(value));
+}
+
+QVariant UserDefaults::value(const QString& key) const
+{
+    const auto pending = myPending.constFind(key);
+    return pending != myPending.cend() ? *pending : mySettings->value(key);
+}
+
+bool UserDefaults::contains(const QString& key) const
+{
+    return myPending.contains(key) || mySettings->contains(key);
 }
 
 bool UserDefaults::synchronize()
 {
+    for (auto pending = myPending.cbegin(); pending != myPending.cend(); ++pending) {
+        mySettings->setValue(pending.key(), pending.value());
+    }
+    myPending.clear();
     mySettings->sync();
     return mySettings->status() == QSettings::NoError;
 }

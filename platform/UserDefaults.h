@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -43,11 +44,18 @@ public:
     void setObject(const QStringList& value, const QString& key);
     void setData(const QByteArray& value, const QString& key);
 
-    // Writes the store to disk; true when that worked.
+    // Writes the store to disk; true when that worked. Nothing set before
+    // reaches the file until then: QSettings on its own writes at the next
+    // turn of the event loop, and a store file holding only some keys would
+    // make the next start load every other key as missing.
     bool synchronize();
 
 private:
+    QVariant value(const QString& key) const;
+    bool contains(const QString& key) const;
+
     std::unique_ptr<QSettings> mySettings;
+    QVariantMap myPending;
 };
 
 } // namespace velno

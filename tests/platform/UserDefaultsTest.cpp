@@ -2,6 +2,7 @@
 
 #include "tests/support/TestDir.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -47,6 +48,18 @@ TEST(UserDefaultsTest, TheStoreIsItsOwnFileUnderTheConfigHome)
     store.setInteger(3, QStringLiteral("AddFiles"));
     EXPECT_TRUE(store.synchronize());
     EXPECT_TRUE(QFile::exists(home.storePath()));
+}
+
+TEST(UserDefaultsTest, NothingReachesTheFileBeforeSynchronize)
+{
+    ConfigHome home;
+    {
+        UserDefaults store;
+        store.setInteger(210, QStringLiteral("PreferencesVersion"));
+        EXPECT_EQ(store.integerForKey(QStringLiteral("PreferencesVersion")), 210);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(QFile::exists(home.storePath()));
 }
 
 TEST(UserDefaultsTest, ValuesReadAsTheirKeysTypeOrCountAsMissing)
