@@ -139,8 +139,9 @@ bool moveWithoutNoReplaceFlag(const QByteArray& source, const QByteArray& destin
             ::unlink(destination.constData());
             return false;
         }
-        // Only where the file system has no hard links at all does the
-        // checked rename below stand in; EEXIST and the rest are failures.
+        // Only where no hard link can be made here (none on this file system,
+        // the link count at its limit, or links forbidden to this user) does
+        // the checked rename below stand in; EEXIST and the rest are failures.
         if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) {
             return false;
         }

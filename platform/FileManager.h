@@ -52,6 +52,8 @@ public:
     // dangling symbolic link exists.
     virtual bool fileExistsAtPath(const QString& path);
     // The same, and whether it is a folder; a link to a folder reports a folder.
+    // The one-argument form asks this one (isDirectory null), so a fake need
+    // override only this.
     virtual bool fileExistsAtPath(const QString& path, bool* isDirectory);
 
     // Renames a file or a folder with its contents. Never replaces anything at

@@ -1,5 +1,6 @@
 #include "model/RenamedPathPair.h"
 
+#include "tests/model/QtPrinters.h"
 #include "tests/support/FileManagerOverride.h"
 #include "tests/support/TestDir.h"
 

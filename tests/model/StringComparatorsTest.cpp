@@ -1,6 +1,7 @@
 #include "model/StringComparators.h"
 
 #include "tests/model/LogCapture.h"
+#include "tests/model/QtPrinters.h"
 #include "tests/support/TestDir.h"
 
 #include <QDateTime>
