@@ -19,6 +19,7 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMimeData>
 #include <QUrl>
 
@@ -112,7 +113,21 @@ VelnoController::VelnoController()
     connect(qApp, &QCoreApplication::aboutToQuit, this, &VelnoController::applicationWillTerminate);
 }
 
-VelnoController::~VelnoController() = default;
+VelnoController::~VelnoController()
+{
+    // The windows go first, while everything they may still call back into
+    // is whole: a window being destroyed still sends events to the filters.
+    for (QObject* watched : { static_cast<QObject*>(myWindowMain), static_cast<QObject*>(myWindowPreferences),
+             static_cast<QObject*>(myWindowDonation),
+             static_cast<QObject*>(myTblviewFilesList->viewport()) }) {
+        watched->removeEventFilter(this);
+    }
+    myEmptyListHint = nullptr;
+    myOpenPanel = nullptr;
+    myMainWindowOwner.reset();
+    myPreferencesOwner.reset();
+    myDonationOwner.reset();
+}
 
 void VelnoController::loadInterface()
 {
@@ -216,6 +231,21 @@ void VelnoController::loadInterface()
     }
     myWindowMain->setDelegate(this);
     myTblviewFilesList->setModel(myTableModel);
+    setUpEmptyListHint();
+}
+
+void VelnoController::setUpEmptyListHint()
+{
+    QWidget* viewport = myTblviewFilesList->viewport();
+    myEmptyListHint = new QLabel(localizedStringForKey(QStringLiteral("EmptyListHint")), viewport);
+    myEmptyListHint->setObjectName(QStringLiteral("emptyListHint"));
+    myEmptyListHint->setAlignment(Qt::AlignCenter);
+    myEmptyListHint->setWordWrap(true);
+    myEmptyListHint->setForegroundRole(QPalette::PlaceholderText);
+    myEmptyListHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    viewport->installEventFilter(this);
+    connect(myTableModel, &QAbstractItemModel::modelReset, this,
+        [this] { myEmptyListHint->setVisible(myTableModel->rowCount() == 0); });
 }
 
 void VelnoController::connectActions()
@@ -333,6 +363,9 @@ void VelnoController::saveWindowFrames()
 
 bool VelnoController::eventFilter(QObject* watched, QEvent* event)
 {
+    if (myEmptyListHint && watched == myEmptyListHint->parent() && event->type() == QEvent::Resize) {
+        myEmptyListHint->setGeometry(static_cast<QWidget*>(watched)->rect().adjusted(12, 12, -12, -12));
+    }
     auto* window = qobject_cast<QWidget*>(watched);
     if (window && window->isWindow()) {
         if (event->type() == QEvent::Close) {

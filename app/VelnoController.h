@@ -150,6 +150,7 @@ private:
     void completeTypedText(QComboBox* comboBox, const QString& typed);
     void showErrorText(const QString& text);
     void openLocalizedUrl(const QString& key);
+    void setUpEmptyListHint();
     void restoreWindowFrames();
     void saveWindowFrames();
     void applyDonationRule();
@@ -229,6 +230,8 @@ private:
     // The content of myBoxSettings, one page per panel.
     QStackedWidget* myStackSettings = nullptr;
     FilesAndFoldersDialog* myOpenPanel = nullptr;
+    // Shown over the table while the list is empty.
+    QLabel* myEmptyListHint = nullptr;
     // The loaded interface files; destroyed first, before what they show.
     std::unique_ptr<TransparentDraggedWindow> myMainWindowOwner;
     std::unique_ptr<QWidget> myPreferencesOwner;

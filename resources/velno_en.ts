@@ -59,5 +59,9 @@
         <source>ColumnTitleNew</source>
         <translation>New Name</translation>
     </message>
+    <message id="EmptyListHint">
+        <source>EmptyListHint</source>
+        <translation>Drop files and folders here, or choose Add… to pick them.</translation>
+    </message>
 </context>
 </TS>

@@ -469,7 +469,11 @@ TEST_F(VelnoControllerTest, ClearListEmptiesTheTableAndDisablesRenameButKeepsThe
     TestDir files;
     files.createFile(QStringLiteral("a.txt"));
     auto c = env.startController();
+    const QWidget* hint = c->myTblviewFilesList->findChild<QLabel*>(QStringLiteral("emptyListHint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
     c->addSourcePaths({ files.absolute(QStringLiteral("a.txt")) });
+    EXPECT_FALSE(hint->isVisible());
     c->myTxtfldStatusMessage->setText(QStringLiteral("Done."));
     c->myBtnRenameNow->setEnabled(true);
 
@@ -478,6 +482,7 @@ TEST_F(VelnoControllerTest, ClearListEmptiesTheTableAndDisablesRenameButKeepsThe
     EXPECT_EQ(c->renamer().countOfAddedPaths(), 0);
     EXPECT_FALSE(c->myBtnRenameNow->isEnabled());
     EXPECT_EQ(c->myTxtfldStatusMessage->text(), QStringLiteral("Done."));
+    EXPECT_TRUE(hint->isVisible());
 }
 
 TEST_F(VelnoControllerTest, OnlyClosingTheMainWindowQuitsAndSavesTheSettings)
