@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QImage>
 #include <QMimeData>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,12 @@ TEST_F(TransparentDraggedWindowTest, FrameShowsWhileAFileDragIsOverTheWindowAndG
     const QWidget* frame = window.findChild<QWidget*>(QStringLiteral("dropHighlight"));
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->geometry(), window.centralWidget()->geometry());
+    // Drawn inside the content in the highlight colour; the middle stays clear.
+    const QImage shown = window.grab().toImage();
+    const QPoint inside = window.centralWidget()->geometry().topLeft() + QPoint(1, 40);
+    const QColor highlight = window.palette().color(QPalette::Active, QPalette::Highlight);
+    EXPECT_EQ(shown.pixelColor(inside).rgb(), highlight.rgb());
+    EXPECT_NE(shown.pixelColor(window.centralWidget()->geometry().center()).rgb(), highlight.rgb());
     EXPECT_TRUE(drag.move(&window));
     drag.leave(&window);
     EXPECT_FALSE(window.isDropHighlightShown());
