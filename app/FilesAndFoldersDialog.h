@@ -24,6 +24,8 @@ public slots:
     void accept() override;
 
 private:
+    QStringList pathsSelectedInView() const;
+
     QStringList myChosen;
 };
 

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QListView>
 #include <QSignalSpy>
 #include <QTest>
@@ -48,6 +49,28 @@ TEST(FilesAndFoldersDialogTest, ReturnsFilesAndFoldersChosenTogether)
         QStringList({ dir.absolute(QStringLiteral("a.txt")), dir.absolute(QStringLiteral("photos")) }));
     // The folder was returned, not opened.
     EXPECT_EQ(dialog.directory().absolutePath(), dir.path());
+}
+
+TEST(FilesAndFoldersDialogTest, ATypedFolderWithNothingSelectedIsOpened)
+{
+    TestDir dir;
+    dir.createFiles({ QStringLiteral("a.txt"), QStringLiteral("photos/b.jpg") });
+    FilesAndFoldersDialog dialog;
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    dialog.setDirectory(dir.path());
+    dialog.open();
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(dir.absolute(QStringLiteral("photos")));
+    for (auto* view : dialog.findChildren<QAbstractItemView*>()) {
+        if (view->selectionModel()) {
+            view->selectionModel()->clearSelection();
+        }
+    }
+    dialog.accept();
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_EQ(dialog.directory().absolutePath(), dir.absolute(QStringLiteral("photos")));
+    dialog.reject();
 }
 
 TEST(FilesAndFoldersDialogTest, CancellingChoosesNothing)
