@@ -8,6 +8,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/FileManagerOverride.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -413,9 +414,10 @@ TEST_F(VelnoControllerTest, TableShowsNamesSwappedAndTicksOnlyRenamableRows)
     files.createFiles({ QStringLiteral("a.txt"), QStringLiteral("x:y.txt"), QStringLiteral("b.txt"),
         QStringLiteral("zb.txt") });
     auto c = env.startController();
+    FilesTableModel* model = c->tableModel();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     c->addSourcePaths({ files.absolute(QStringLiteral("a.txt")), files.absolute(QStringLiteral("x:y.txt")),
         files.absolute(QStringLiteral("b.txt")) });
-    FilesTableModel* model = c->tableModel();
     ASSERT_EQ(model->rowCount(), 3);
     EXPECT_EQ(column(*c, FilesTableModel::ColumnOld),
         QStringList({ QStringLiteral("a.txt"), QStringLiteral("x/y.txt"), QStringLiteral("b.txt") }));
