@@ -1,0 +1,140 @@
+#include "app/FilesTableModel.h"
+
+#include "platform/LocalizedStrings.h"
+
+namespace velno {
+
+QString FilesTableModel::identifierOfColumn(int column)
+{
+    switch (column) {
+    case ColumnOnOff:
+        return QStringLiteral("ON_OFF");
+    case ColumnOld:
+        return QStringLiteral("OLD");
+    case ColumnNew:
+        return QStringLiteral("NEW");
+    default:
+        return QString();
+    }
+}
+
+FilesTableModel::FilesTableModel(FilesTableDataSource* dataSource, QObject* parent)
+    : QAbstractTableModel(parent)
+    , myDataSource(dataSource)
+{ }
+
+int FilesTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : myDataSource->numberOfRowsInTableView();
+}
+
+int FilesTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant FilesTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        return QVariant();
+    }
+    switch (role) {
+    case Qt::CheckStateRole:
+        return checkState(index);
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return displayText(index);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant FilesTableModel::checkState(const QModelIndex& index) const
+{
+    if (index.column() != ColumnOnOff) {
+        return QVariant();
+    }
+    const QVariant value
+        = myDataSource->objectValueForTableColumn(identifierOfColumn(ColumnOnOff), index.row());
+    return value.toInt() == 1 ? Qt::Checked : Qt::Unchecked;
+}
+
+QVariant FilesTableModel::displayText(const QModelIndex& index) const
+{
+    if (index.column() == ColumnOnOff) {
+        return QVariant();
+    }
+    return myDataSource->objectValueForTableColumn(identifierOfColumn(index.column()), index.row())
+        .toString();
+}
+
+bool FilesTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)
+        || index.column() != ColumnOnOff || role != Qt::CheckStateRole) {
+        return false;
+    }
+    const bool on = value.toInt() == Qt::Checked;
+    myDataSource->setObjectValue(on ? 1 : 0, identifierOfColumn(ColumnOnOff), index.row());
+    // The row may refuse the tick; the view shows what it then holds.
+    emit dataChanged(index, index, { Qt::CheckStateRole });
+    return true;
+}
+
+Qt::ItemFlags FilesTableModel::flags(const QModelIndex& index) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        return Qt::NoItemFlags;
+    }
+    if (index.column() != ColumnOnOff) {
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    }
+    TableCell cell;
+    myDataSource->willDisplayCell(&cell, identifierOfColumn(ColumnOnOff), index.row());
+    Qt::ItemFlags flags = Qt::ItemIsUserCheckable | Qt::ItemIsSelectable;
+    if (cell.enabled) {
+        flags |= Qt::ItemIsEnabled;
+    }
+    return flags;
+}
+
+QVariant FilesTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    if (role == ColumnIdentifierRole) {
+        return identifierOfColumn(section);
+    }
+    if (role != Qt::DisplayRole) {
+        return QVariant();
+    }
+    switch (section) {
+    case ColumnOnOff:
+        // The ticks need no title, and an empty text cannot come from the
+        // table (a key without a text gives the key back).
+        return QString();
+    case ColumnOld:
+        return localizedStringForKey(QStringLiteral("ColumnTitleOld"));
+    default:
+        return localizedStringForKey(QStringLiteral("ColumnTitleNew"));
+    }
+}
+
+void FilesTableModel::reloadData(const std::function<void()>& change)
+{
+    // The reset must end even when the change throws, or the view stays
+    // detached from the model for good.
+    struct ResetEnd
+    {
+        FilesTableModel* model;
+        ~ResetEnd() { model->endResetModel(); }
+    };
+    beginResetModel();
+    const ResetEnd end { this };
+    if (change) {
+        change();
+    }
+}
+
+} // namespace velno

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <functional>
+
+namespace velno {
+
+// What the data source may change about a cell before it is drawn.
+struct TableCell
+{
+    bool enabled = true;
+};
+
+// The answers behind the file table, asked at drawing time. Columns are
+// named by their identifiers.
+class FilesTableDataSource
+{
+public:
+    virtual ~FilesTableDataSource() = default;
+    virtual int numberOfRowsInTableView() const = 0;
+    virtual QVariant objectValueForTableColumn(const QString& column, int row) const = 0;
+    virtual void setObjectValue(const QVariant& value, const QString& column, int row) = 0;
+    virtual void willDisplayCell(TableCell* cell, const QString& column, int row) const = 0;
+};
+
+// The model of the file table (a QTableView): a thin adapter that holds no
+// row of its own and asks the data source for exactly the cells the view
+// asks about, so a list of any length costs only what is on screen. A row is
+// a view index of the rename list: no proxy, no sorting by the header.
+class FilesTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column : int
+    {
+        ColumnOnOff,
+        ColumnOld,
+        ColumnNew,
+        ColumnCount
+    };
+    // headerData() of this role gives a column's identifier.
+    static constexpr int ColumnIdentifierRole = Qt::UserRole + 1;
+
+    static QString identifierOfColumn(int column);
+
+    explicit FilesTableModel(FilesTableDataSource* dataSource, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // Announces a change of the list to the view: the reset begins before
+    // the change is made and ends after it, so the view never asks about a
+    // row in between.
+    void reloadData(const std::function<void()>& change = {});
+
+private:
+    QVariant checkState(const QModelIndex& index) const;
+    QVariant displayText(const QModelIndex& index) const;
+
+    FilesTableDataSource* myDataSource;
+};
+
+} // namespace velno

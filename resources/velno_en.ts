@@ -1,0 +1,67 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name></name>
+    <message id="ErrMessageExist">
+        <source>ErrMessageExist</source>
+        <translation>A file or folder with one of the new names exists already. The rows that cannot be renamed are left unticked.</translation>
+    </message>
+    <message id="ErrMessageLong">
+        <source>ErrMessageLong</source>
+        <translation>One of the new names is too long for the file system.</translation>
+    </message>
+    <message id="ErrMessageDotBeginning">
+        <source>ErrMessageDotBeginning</source>
+        <translation>A new name may not begin with a dot: the item would become hidden.</translation>
+    </message>
+    <message id="ErrMessageInvalidRegexp">
+        <source>ErrMessageInvalidRegexp</source>
+        <translation>The regular expression is not valid.</translation>
+    </message>
+    <message id="ErrMessageInvalidCharacter">
+        <source>ErrMessageInvalidCharacter</source>
+        <translation>One of the new names holds a character that a file name cannot hold.</translation>
+    </message>
+    <message id="ErrMessageNoName">
+        <source>ErrMessageNoName</source>
+        <translation>One of the new names came out empty.</translation>
+    </message>
+    <message id="ErrMessageEngineFailure">
+        <source>ErrMessageEngineFailure</source>
+        <translation>The names could not be worked out:</translation>
+    </message>
+    <message id="MessageDone">
+        <source>MessageDone</source>
+        <translation>Done.</translation>
+    </message>
+    <message id="CheckWebURL">
+        <source>CheckWebURL</source>
+        <translation>https://velno.example.org/</translation>
+    </message>
+    <message id="UNICEFDonationURL">
+        <source>UNICEFDonationURL</source>
+        <translation>https://help.unicef.org/</translation>
+    </message>
+    <message id="UNICEFWebURL">
+        <source>UNICEFWebURL</source>
+        <translation>https://www.unicef.org/</translation>
+    </message>
+    <message id="AuthorsMailAddressForUNICEFDonation">
+        <source>AuthorsMailAddressForUNICEFDonation</source>
+        <translation>mailto:velno@example.org?subject=Velno%20and%20UNICEF</translation>
+    </message>
+    <message id="ColumnTitleOld">
+        <source>ColumnTitleOld</source>
+        <translation>Name</translation>
+    </message>
+    <message id="ColumnTitleNew">
+        <source>ColumnTitleNew</source>
+        <translation>New Name</translation>
+    </message>
+    <message id="EmptyListHint">
+        <source>EmptyListHint</source>
+        <translation>Drop files and folders here, or choose Add… to pick them.</translation>
+    </message>
+</context>
+</TS>
