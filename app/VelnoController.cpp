@@ -177,6 +177,8 @@ void VelnoController::loadInterface()
 
     connect(main.actionOpen, &QAction::triggered, this, &VelnoController::openFiles);
     connect(main.actionClearList, &QAction::triggered, this, &VelnoController::clearList);
+    myActionUndoLastRename = main.actionUndoLastRename;
+    connect(main.actionUndoLastRename, &QAction::triggered, this, &VelnoController::undoLastRename);
     connect(main.actionPreferences, &QAction::triggered, this, &VelnoController::showPreferences);
     connect(main.actionQuit, &QAction::triggered, myWindowMain, &QWidget::close);
     connect(main.actionCheckTheWebsite, &QAction::triggered, this, &VelnoController::checkTheWebsite);
@@ -203,8 +205,11 @@ void VelnoController::setUpEmptyListHint()
     myEmptyListHint->setForegroundRole(QPalette::PlaceholderText);
     myEmptyListHint->setAttribute(Qt::WA_TransparentForMouseEvents);
     viewport->installEventFilter(this);
-    connect(myTableModel, &QAbstractItemModel::modelReset, this,
-        [this] { myEmptyListHint->setVisible(myTableModel->rowCount() == 0); });
+    connect(myTableModel, &QAbstractItemModel::modelReset, this, [this] {
+        myEmptyListHint->setVisible(myTableModel->rowCount() == 0);
+        updateUndoShortcut();
+    });
+    updateUndoShortcut();
 }
 
 void VelnoController::connectActions()

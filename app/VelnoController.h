@@ -12,12 +12,14 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMessageBox;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -89,6 +91,11 @@ public:
     // The open panel showing now, if any.
     FilesAndFoldersDialog* openPanel() const { return myOpenPanel; }
 
+    // Edit > Undo Last Rename: the confirmation showing now, if any, and
+    // what its answer does (QMessageBox::Ok undoes).
+    QMessageBox* undoConfirmation() const { return myUndoConfirmation; }
+    void undoConfirmationDidEnd(int returnCode);
+
     // Method panels and the intake switches.
     void setRenamingKindViewToBox(int tag);
     void endOneRenaming() override;
@@ -131,6 +138,7 @@ public slots:
     void setRenameMethod(int tag);
     void showNewNames();
     void renameActually();
+    void undoLastRename();
     void okayErrorMessageWindow();
     void setAddFiles(bool on);
     void setAddFolders(bool on);
@@ -149,6 +157,8 @@ private:
     void setUpExtensionComboBox(QComboBox* comboBox);
     void completeTypedText(QComboBox* comboBox, const QString& typed);
     void showErrorText(const QString& text);
+    // Ctrl+Z undoes the last rename only while the list is empty.
+    void updateUndoShortcut();
     void openLocalizedUrl(const QString& key);
     void setUpEmptyListHint();
     void restoreWindowFrames();
@@ -230,6 +240,8 @@ private:
     // The content of myBoxSettings, one page per panel.
     QStackedWidget* myStackSettings = nullptr;
     FilesAndFoldersDialog* myOpenPanel = nullptr;
+    QMessageBox* myUndoConfirmation = nullptr;
+    QAction* myActionUndoLastRename = nullptr;
     // Shown over the table while the list is empty.
     QLabel* myEmptyListHint = nullptr;
     // The loaded interface files; destroyed first, before what they show.

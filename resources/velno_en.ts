@@ -63,5 +63,33 @@
         <source>EmptyListHint</source>
         <translation>Drop files and folders here, or choose Add… to pick them.</translation>
     </message>
+    <message id="UndoConfirmOne">
+        <source>UndoConfirmOne</source>
+        <translation>Undo the last rename? 1 item will get its old name back.</translation>
+    </message>
+    <message id="UndoConfirmMany">
+        <source>UndoConfirmMany</source>
+        <translation>Undo the last rename? %1 items will get their old names back.</translation>
+    </message>
+    <message id="UndoConfirmButton">
+        <source>UndoConfirmButton</source>
+        <translation>Undo</translation>
+    </message>
+    <message id="MessageUndone">
+        <source>MessageUndone</source>
+        <translation>The last rename was undone.</translation>
+    </message>
+    <message id="MessageNothingToUndo">
+        <source>MessageNothingToUndo</source>
+        <translation>There is no rename to undo.</translation>
+    </message>
+    <message id="ErrMessageUndoSkipped">
+        <source>ErrMessageUndoSkipped</source>
+        <translation>Items that got their old names back: %1. These were left as they are:</translation>
+    </message>
+    <message id="ErrMessageUndoFailed">
+        <source>ErrMessageUndoFailed</source>
+        <translation>Nothing was undone:</translation>
+    </message>
 </context>
 </TS>

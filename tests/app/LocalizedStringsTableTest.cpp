@@ -10,9 +10,11 @@ namespace {
 TEST(LocalizedStringsTableTest, HoldsATextForEveryKeyAndGivesMissingKeysBack)
 {
     installLocalizedStringsTable();
-    const char* keys[] = { "ErrMessageExist", "ErrMessageLong", "ErrMessageDotBeginning",
-        "ErrMessageInvalidRegexp", "ErrMessageInvalidCharacter", "MessageDone", "CheckWebURL",
-        "UNICEFDonationURL", "UNICEFWebURL", "AuthorsMailAddressForUNICEFDonation" };
+    const char* keys[]
+        = { "ErrMessageExist", "ErrMessageLong", "ErrMessageDotBeginning", "ErrMessageInvalidRegexp",
+              "ErrMessageInvalidCharacter", "MessageDone", "CheckWebURL", "UNICEFDonationURL", "UNICEFWebURL",
+              "AuthorsMailAddressForUNICEFDonation", "UndoConfirmOne", "UndoConfirmMany", "UndoConfirmButton",
+              "MessageUndone", "MessageNothingToUndo", "ErrMessageUndoSkipped", "ErrMessageUndoFailed" };
     for (const char* key : keys) {
         SCOPED_TRACE(key);
         const QString text = localizedStringForKey(QLatin1String(key));

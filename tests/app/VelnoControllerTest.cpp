@@ -7,6 +7,7 @@
 #include "platform/UserDefaults.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/FileManagerOverride.h"
+#include "tests/support/TemporaryStateHome.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -522,6 +524,8 @@ TEST_F(VelnoControllerTest, MenuCommandsHaveTheirStandardShortcuts)
         { "actionPreferences", "Ctrl+," },
         { "actionQuit", "Ctrl+Q" },
         { "actionCheckTheWebsite", "" },
+        // The list is empty.
+        { "actionUndoLastRename", "Ctrl+Z" },
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.action);
@@ -983,6 +987,86 @@ TEST_F(VelnoControllerTest, AnEngineExceptionBecomesAMessageAndLeavesTheTableUsa
 
     c->addSourcePaths({ files.absolute(QStringLiteral("a.txt")) });
     EXPECT_EQ(c->tableModel()->rowCount(), 1);
+}
+
+// Each test keeps its rename journals in a folder of its own.
+class VelnoControllerUndoTest : public VelnoControllerTest
+{
+protected:
+    // Renames the files through the controller's engine, as a run from the
+    // window does, and leaves the list empty.
+    static void renameAndClear(VelnoController& c, const QStringList& paths)
+    {
+        c.addSourcePaths(paths);
+        c.renamer().addStringAtBegging(QStringLiteral("new-"));
+        ASSERT_TRUE(c.renamer().renameOldPathsToNew());
+        c.clearList();
+    }
+
+    TemporaryStateHome state;
+};
+
+TEST_F(VelnoControllerUndoTest, UndoLastRenameAsksWithTheCountAndUndoesOnlyWhenConfirmed)
+{
+    TestDir files;
+    files.createFile(QStringLiteral("a.txt"), "alpha");
+    files.createFile(QStringLiteral("b.txt"), "beta");
+    auto c = env.startController();
+    QAction* undo = c->myWindowMain->findChild<QAction*>(QStringLiteral("actionUndoLastRename"));
+    ASSERT_NE(undo, nullptr);
+    c->addSourcePaths({ files.absolute(QStringLiteral("a.txt")) });
+    // With rows in the list, Ctrl+Z belongs to the text fields.
+    EXPECT_TRUE(undo->shortcut().isEmpty());
+    c->clearList();
+    EXPECT_EQ(undo->shortcut(), QKeySequence(QKeySequence::Undo));
+    renameAndClear(*c, { files.absolute(QStringLiteral("a.txt")), files.absolute(QStringLiteral("b.txt")) });
+
+    undo->trigger();
+    QMessageBox* confirmation = c->undoConfirmation();
+    ASSERT_NE(confirmation, nullptr);
+    EXPECT_TRUE(confirmation->isVisible());
+    EXPECT_EQ(confirmation->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(confirmation->text().contains(QStringLiteral("2 items will get their old names back")))
+        << confirmation->text().toStdString();
+    confirmation->button(QMessageBox::Cancel)->click();
+    EXPECT_EQ(c->undoConfirmation(), nullptr);
+    EXPECT_EQ(files.listing(), QStringList({ QStringLiteral("new-a.txt"), QStringLiteral("new-b.txt") }));
+
+    undo->trigger();
+    ASSERT_NE(c->undoConfirmation(), nullptr);
+    EXPECT_EQ(c->undoConfirmation()->button(QMessageBox::Ok)->text(), QStringLiteral("Undo"));
+    c->undoConfirmation()->button(QMessageBox::Ok)->click();
+    EXPECT_EQ(files.listing(), QStringList({ QStringLiteral("a.txt"), QStringLiteral("b.txt") }));
+    EXPECT_EQ(files.readFile(QStringLiteral("a.txt")), "alpha");
+    EXPECT_EQ(c->myTxtfldStatusMessage->text(), QStringLiteral("The last rename was undone."));
+
+    undo->trigger();
+    EXPECT_EQ(c->undoConfirmation(), nullptr);
+    EXPECT_EQ(c->myTxtfldStatusMessage->text(), QStringLiteral("There is no rename to undo."));
+}
+
+TEST_F(VelnoControllerUndoTest, ItemsUndoLeftAloneAreListedInTheErrorSheet)
+{
+    TestDir files;
+    files.createFile(QStringLiteral("a.txt"), "alpha");
+    files.createFile(QStringLiteral("b.txt"), "beta");
+    auto c = env.startController();
+    renameAndClear(*c, { files.absolute(QStringLiteral("a.txt")), files.absolute(QStringLiteral("b.txt")) });
+    files.createFile(QStringLiteral("a.txt"), "newcomer");
+
+    c->undoLastRename();
+    ASSERT_NE(c->undoConfirmation(), nullptr);
+    c->undoConfirmation()->button(QMessageBox::Ok)->click();
+    EXPECT_TRUE(c->myWindowErrorMessage->isVisible());
+    const QString message = c->myTxtfldErrorMessage->text();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Items that got their old names back: 1.")))
+        << message.toStdString();
+    EXPECT_TRUE(
+        message.contains(files.absolute(QStringLiteral("new-a.txt")) + QStringLiteral(" (old-name-taken)")))
+        << message.toStdString();
+    EXPECT_EQ(files.readFile(QStringLiteral("a.txt")), "newcomer");
+    EXPECT_EQ(files.readFile(QStringLiteral("new-a.txt")), "alpha");
+    EXPECT_EQ(files.readFile(QStringLiteral("b.txt")), "beta");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "tests/app/PrefsDump.h"
+#include "tests/support/TemporaryStateHome.h"
 
 #include <QApplication>
 
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // Rename runs write an undo journal: never into the user's.
+    const velno::test::TemporaryStateHome stateHome;
     QApplication app(argc, argv);
     // A second process of this binary reads the settings a test wrote, since
     // QSettings caches a file within one process.
