@@ -145,6 +145,11 @@ public slots:
     void sortFilesOfList(int tag);
     void setOpaqueLevelOfWindows(float value);
 
+signals:
+    // At the end of careForSomethingAfterRenaming(), whatever it did; tests
+    // wait on it.
+    void caredForSomethingAfterRenaming();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -283,16 +283,17 @@ void VelnoController::careForSomethingAfterRenaming()
     // A run that left items unrenamed keeps the list and its marks in view,
     // whatever the preferences say: clearing or quitting would hide the
     // failure.
-    if (myBLastRunFailed) {
-        return;
+    if (!myBLastRunFailed) {
+        if (isOn(myBtnclPrefClearListAutomatically)) {
+            myPidIndicator->setValue(0);
+            myTableModel->reloadData(
+                [this] { callingEngine([this] { myFrRenamer->clearRenamedPathPairs(); }); });
+            myTxtfldStatusMessage->setText(QString());
+        } else {
+            terminate();
+        }
     }
-    if (isOn(myBtnclPrefClearListAutomatically)) {
-        myPidIndicator->setValue(0);
-        myTableModel->reloadData([this] { callingEngine([this] { myFrRenamer->clearRenamedPathPairs(); }); });
-        myTxtfldStatusMessage->setText(QString());
-    } else {
-        terminate();
-    }
+    emit caredForSomethingAfterRenaming();
 }
 
 RowMark VelnoController::markOfRow(int row) const
