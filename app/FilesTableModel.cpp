@@ -2,6 +2,9 @@
 
 #include "platform/LocalizedStrings.h"
 
+#include <QApplication>
+#include <QStyle>
+
 namespace velno {
 
 QString FilesTableModel::identifierOfColumn(int column)
@@ -42,8 +45,11 @@ QVariant FilesTableModel::data(const QModelIndex& index, int role) const
     case Qt::CheckStateRole:
         return checkState(index);
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return displayText(index);
+    case Qt::DecorationRole:
+        return markIcon(index);
+    case Qt::ToolTipRole:
+        return toolTip(index);
     default:
         return QVariant();
     }
@@ -66,6 +72,39 @@ QVariant FilesTableModel::displayText(const QModelIndex& index) const
     }
     return myDataSource->objectValueForTableColumn(identifierOfColumn(index.column()), index.row())
         .toString();
+}
+
+QVariant FilesTableModel::markIcon(const QModelIndex& index) const
+{
+    if (index.column() != ColumnNew) {
+        return QVariant();
+    }
+    switch (myDataSource->markOfRow(index.row()).kind) {
+    case RowMark::Renamed:
+        if (myIconRenamed.isNull()) {
+            myIconRenamed = QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton);
+        }
+        return myIconRenamed;
+    case RowMark::Failed:
+        if (myIconFailed.isNull()) {
+            myIconFailed = QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
+        }
+        return myIconFailed;
+    case RowMark::None:
+        break;
+    }
+    return QVariant();
+}
+
+QVariant FilesTableModel::toolTip(const QModelIndex& index) const
+{
+    if (index.column() == ColumnNew) {
+        const RowMark mark = myDataSource->markOfRow(index.row());
+        if (mark.kind != RowMark::None) {
+            return mark.toolTip;
+        }
+    }
+    return displayText(index);
 }
 
 bool FilesTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -118,6 +157,15 @@ QVariant FilesTableModel::headerData(int section, Qt::Orientation orientation, i
         return localizedStringForKey(QStringLiteral("ColumnTitleOld"));
     default:
         return localizedStringForKey(QStringLiteral("ColumnTitleNew"));
+    }
+}
+
+void FilesTableModel::reloadMarks()
+{
+    const int rows = rowCount();
+    if (rows > 0) {
+        emit dataChanged(
+            index(0, ColumnNew), index(rows - 1, ColumnNew), { Qt::DecorationRole, Qt::ToolTipRole });
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QIcon>
 #include <QString>
 
 #include <functional>
@@ -13,6 +14,19 @@ struct TableCell
     bool enabled = true;
 };
 
+// What the last rename run did with a row, shown beside its new name.
+struct RowMark
+{
+    enum Kind
+    {
+        None,
+        Renamed,
+        Failed,
+    };
+    Kind kind = None;
+    QString toolTip;
+};
+
 // The answers behind the file table, asked at drawing time. Columns are
 // named by their identifiers.
 class FilesTableDataSource
@@ -23,6 +37,11 @@ public:
     virtual QVariant objectValueForTableColumn(const QString& column, int row) const = 0;
     virtual void setObjectValue(const QVariant& value, const QString& column, int row) = 0;
     virtual void willDisplayCell(TableCell* cell, const QString& column, int row) const = 0;
+    virtual RowMark markOfRow(int row) const
+    {
+        (void)row;
+        return {};
+    }
 };
 
 // The model of the file table (a QTableView): a thin adapter that holds no
@@ -59,12 +78,19 @@ public:
     // the change is made and ends after it, so the view never asks about a
     // row in between.
     void reloadData(const std::function<void()>& change = {});
+    // Announces new marks of every row, leaving the rows and the view's
+    // place in them as they are.
+    void reloadMarks();
 
 private:
     QVariant checkState(const QModelIndex& index) const;
     QVariant displayText(const QModelIndex& index) const;
+    QVariant markIcon(const QModelIndex& index) const;
+    QVariant toolTip(const QModelIndex& index) const;
 
     FilesTableDataSource* myDataSource;
+    mutable QIcon myIconRenamed;
+    mutable QIcon myIconFailed;
 };
 
 } // namespace velno

@@ -238,6 +238,7 @@ void VelnoController::connectActions()
 
     setUpExtensionComboBox(myCmbboxSeqNumExtension);
     setUpExtensionComboBox(myCmboxAddOrRepExtExtension);
+    setUpPreview();
 }
 
 void VelnoController::linkStepper(QLineEdit* field, Stepper* stepper)
@@ -521,24 +522,6 @@ void VelnoController::setRenamingKindViewToBox(int tag)
         comboBox->lineEdit()->selectAll();
         comboBox->setFocus(Qt::OtherFocusReason);
     }
-}
-
-void VelnoController::showNewNames()
-{
-    // Preview: the panels are read and the engine called in the next step of
-    // the work; until then the button does nothing.
-}
-
-void VelnoController::renameActually()
-{
-    // The rename run comes with the preview; until then nothing is renamed.
-}
-
-void VelnoController::endOneRenaming()
-{
-    myPidIndicator->setValue(myPidIndicator->value() + 1);
-    // The run does not return to the event loop until it ends.
-    myPidIndicator->repaint();
 }
 
 void VelnoController::setAddFiles(bool on)

@@ -32,6 +32,7 @@ namespace velno {
 
 class FilesAndFoldersDialog;
 class FilesRenamer;
+class SequentialNumberChecker;
 class Stepper;
 class UserDefaults;
 
@@ -98,7 +99,12 @@ public:
 
     // Method panels and the intake switches.
     void setRenamingKindViewToBox(int tag);
+    void showErrorMessageOfPathPairState(int state);
     void endOneRenaming() override;
+    // Runs 1.5 s after a rename run: clears the list or quits, as the
+    // preferences say, unless the run failed for some item.
+    void careForSomethingAfterRenaming();
+    RowMark markOfRow(int row) const override;
 
     // File table.
     void setButtonToTableView();
@@ -147,6 +153,11 @@ public slots:
     void sortFilesOfList(int tag);
     void setOpaqueLevelOfWindows(float value);
 
+signals:
+    // At the end of careForSomethingAfterRenaming(), whatever it did; tests
+    // wait on it.
+    void caredForSomethingAfterRenaming();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -169,6 +180,10 @@ private:
     // Runs an engine call; whatever it throws becomes a message on the main
     // window instead of reaching Qt's event loop. False when it threw.
     bool callingEngine(const std::function<void()>& call);
+    // Preview and rename run (VelnoControllerPreview.cpp).
+    void setUpPreview();
+    int makeNewNames(int tag);
+    void drawProgressIfChanged();
 
 public:
     // Outlets, in the order of the interface's inventory.
@@ -252,6 +267,15 @@ private:
     std::function<void()> myQuitHandler;
     std::function<std::time_t()> myLaunchTimeSource;
     bool myBTerminated = false;
+
+    // Preview and rename run.
+    SequentialNumberChecker* mySequentialNumberChecker = nullptr;
+    // The progress bar as it was last drawn: filled length and text.
+    int myIDrawnProgress = -1;
+    QString myStrDrawnProgress;
+    // The table marks what the last run did until the next preview.
+    bool myBShowingRunOutcomes = false;
+    bool myBLastRunFailed = false;
 };
 
 } // namespace velno

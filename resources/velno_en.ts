@@ -35,6 +35,26 @@
         <source>MessageDone</source>
         <translation>Done.</translation>
     </message>
+    <message id="ErrMessageUnknownState">
+        <source>ErrMessageUnknownState</source>
+        <translation>The new names could not be checked (state %1).</translation>
+    </message>
+    <message id="MessageDoneWithFailures">
+        <source>MessageDoneWithFailures</source>
+        <translation>%1 renamed, %2 could not be renamed (marked in the list).</translation>
+    </message>
+    <message id="RowMarkRenamed">
+        <source>RowMarkRenamed</source>
+        <translation>Renamed.</translation>
+    </message>
+    <message id="RowMarkFailed">
+        <source>RowMarkFailed</source>
+        <translation>Could not be renamed: it keeps its old name.</translation>
+    </message>
+    <message id="RowMarkFailedAtTemporaryName">
+        <source>RowMarkFailedAtTemporaryName</source>
+        <translation>Could not be renamed, nor given its old name back: it is now named %1.</translation>
+    </message>
     <message id="CheckWebURL">
         <source>CheckWebURL</source>
         <translation>https://velno.example.org/</translation>
