@@ -241,6 +241,12 @@ void VelnoController::renameActually()
     }
     // Engine failures are shown by callingEngine; the outcomes tell the rest.
     callingEngine([this] { myFrRenamer->renameOldPathsToNew(); });
+    // The engine refuses to start (or stops) a run it cannot journal; the
+    // counts alone would not say why nothing moved.
+    if (!myFrRenamer->lastRunError().isEmpty()) {
+        showErrorText(
+            localizedStringForKey(QStringLiteral("ErrMessageRunStopped")).arg(myFrRenamer->lastRunError()));
+    }
     int renamed = 0;
     for (int row = 0; row < rows; ++row) {
         renamed += myFrRenamer->renameOutcomeAtIndex(row).kind == RenameOutcome::Renamed ? 1 : 0;

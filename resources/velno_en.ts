@@ -39,6 +39,10 @@
         <source>ErrMessageUnknownState</source>
         <translation>The new names could not be checked (state %1).</translation>
     </message>
+    <message id="ErrMessageRunStopped">
+        <source>ErrMessageRunStopped</source>
+        <translation>Renaming stopped: %1</translation>
+    </message>
     <message id="MessageDoneWithFailures">
         <source>MessageDoneWithFailures</source>
         <translation>%1 renamed, %2 could not be renamed (marked in the list).</translation>

@@ -8,6 +8,7 @@
 #include "platform/PathString.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/FileManagerOverride.h"
+#include "tests/support/TemporaryStateHome.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -562,6 +563,28 @@ TEST_F(VelnoControllerPreviewTest, RunWithFailuresCountsThemMarksTheRowsAndKeeps
             clickOkay(*c);
         }
     }
+}
+
+TEST_F(VelnoControllerPreviewTest, RunThatCannotBeJournaledRenamesNothingAndSaysWhy)
+{
+    TemporaryStateHome state;
+    // A file where the journal folder would be: the journal cannot be written.
+    state.createFile(QStringLiteral("velno"));
+    PreviewedRun run(env, { QStringLiteral("a.txt"), QStringLiteral("b.txt") }, true);
+    VelnoController& c = *run.c;
+    QSignalSpy caredFor(&c, &VelnoController::caredForSomethingAfterRenaming);
+
+    QTest::mouseClick(c.myBtnRenameNow, Qt::LeftButton);
+    EXPECT_EQ(run.files.listing(), QStringList({ QStringLiteral("a.txt"), QStringLiteral("b.txt") }));
+    ASSERT_TRUE(c.myWindowErrorMessage->isVisible());
+    EXPECT_EQ(c.myTxtfldErrorMessage->text(), text("ErrMessageRunStopped").arg(c.renamer().lastRunError()));
+    EXPECT_TRUE(c.myTxtfldErrorMessage->text().contains(QStringLiteral("journal")));
+    EXPECT_EQ(c.myTxtfldStatusMessage->text(), text("MessageDoneWithFailures").arg(0).arg(2));
+    clickOkay(c);
+
+    ASSERT_TRUE(caredFor.wait(10000));
+    EXPECT_EQ(c.tableModel()->rowCount(), 2);
+    EXPECT_EQ(env.quitRequests(), 0);
 }
 
 // Counts how often a widget is painted.
