@@ -1,0 +1,105 @@
+#include "engine/FilesRenamer.h"
+
+#include "platform/FileManager.h"
+#include "platform/PathString.h"
+
+namespace velno {
+
+namespace {
+
+bool isHiddenName(const QString& name)
+{
+    return name.startsWith(QLatin1Char('.'));
+}
+
+// The index of the first entry after `index` that does not lie inside the
+// entry at `index`. The "/" matters: X.app2 after X.app is not inside it.
+qsizetype indexPastContents(const QStringList& entries, qsizetype index)
+{
+    const QString prefix = entries[index] + QLatin1Char('/');
+    qsizetype next = index + 1;
+    while (next < entries.size() && entries[next].startsWith(prefix)) {
+        ++next;
+    }
+    return next;
+}
+
+} // namespace
+
+void FilesRenamer::addAbsoluteSourcePaths(const QStringList& paths)
+{
+    FileManager& fileManager = FileManager::defaultManager();
+    for (const QString& path : paths) {
+        bool isDirectory = false;
+        const bool exists = fileManager.fileExistsAtPath(path, &isDirectory);
+        // A package counts as a file throughout the intake.
+        if (!exists || !isDirectory || fileManager.isFilePackageAtPath(path)) {
+            addAbsoluteSourceFilePath(path);
+        } else {
+            addAbsoluteSourceFolderPath(path);
+        }
+    }
+}
+
+void FilesRenamer::addAbsoluteSourceFilePath(const QString& path)
+{
+    const QString name = lastPathComponent(path);
+    if (isHiddenName(name) || !myBAddingFiles) {
+        return;
+    }
+    myRppcContainer.addRelativeSourcePaths(QStringList { name }, stringByDeletingLastPathComponent(path));
+}
+
+void FilesRenamer::addAbsoluteSourceFolderPath(const QString& path)
+{
+    const QString name = lastPathComponent(path);
+    if (isHiddenName(name)) {
+        return;
+    }
+    // Every pair of the batch is relative to the folder's parent, so each
+    // relative path begins with the folder's own name.
+    const QString directory = stringByDeletingLastPathComponent(path);
+    QStringList batch;
+    if (myBAddingFolders) {
+        batch.append(name);
+    }
+    if (myBRecursingFolder) {
+        FileManager& fileManager = FileManager::defaultManager();
+        const std::optional<QStringList> listing = fileManager.subpathsAtPath(path);
+        const QStringList entries = listing.value_or(QStringList());
+        batch.reserve(batch.size() + entries.size());
+        qsizetype index = 0;
+        while (index < entries.size()) {
+            const QString& entry = entries[index];
+            // Tested before the disk is asked: a hidden entry is skipped
+            // whatever it is, so its stat would be wasted.
+            if (isHiddenName(lastPathComponent(entry))) {
+                index = indexPastContents(entries, index);
+                continue;
+            }
+            const QString relative = stringByAppendingPathComponent(name, entry);
+            const QString absolute = stringByAppendingPathComponent(directory, relative);
+            bool isDirectory = false;
+            fileManager.fileExistsAtPath(absolute, &isDirectory);
+            if (!isDirectory) {
+                if (myBAddingFiles) {
+                    batch.append(relative);
+                }
+                ++index;
+            } else if (fileManager.isFilePackageAtPath(absolute)) {
+                if (myBAddingFiles) {
+                    batch.append(relative);
+                }
+                index = indexPastContents(entries, index);
+            } else {
+                if (myBAddingFolders) {
+                    batch.append(relative);
+                }
+                ++index;
+            }
+        }
+    }
+    myRppcContainer.addRelativeSourcePaths(batch, directory);
+}
+
+} // namespace velno
