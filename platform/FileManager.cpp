@@ -58,6 +58,14 @@ struct WalkEntry
     QString name;
     QByteArray folderBytes; // the raw name, kept for folders only
     bool isFolder = false;
+    bool leadsToFolder = false; // a folder, or a link to one
+};
+
+// Where the walk puts what it finds; kinds may be nullptr.
+struct WalkOutput
+{
+    QStringList& paths;
+    QList<bool>* kinds;
 };
 
 // Reads the folder open at fd (taking it over), then lists each entry and,
@@ -65,7 +73,7 @@ struct WalkEntry
 // followed: d_type names the entry itself and O_NOFOLLOW guards the open.
 // False when the folder cannot be read; a sub-folder that cannot be read
 // contributes nothing and the walk goes on.
-bool walkFolder(int fd, const QString& prefix, QStringList& out)
+bool walkFolder(int fd, const QString& prefix, WalkOutput& out)
 {
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
@@ -87,6 +95,12 @@ bool walkFolder(int fd, const QString& prefix, QStringList& out)
         WalkEntry& added = entries.emplace_back();
         added.name = decodeFileName(name);
         added.isFolder = isFolder;
+        added.leadsToFolder = isFolder;
+        if (out.kinds && (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)) {
+            // Links and kinds the listing does not tell: what lies at the end decides.
+            struct stat info;
+            added.leadsToFolder = ::fstatat(::dirfd(dir), name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+        }
         if (isFolder) {
             added.folderBytes = QByteArray(name);
         }
@@ -97,15 +111,18 @@ bool walkFolder(int fd, const QString& prefix, QStringList& out)
 
     for (const WalkEntry& entry : entries) {
         QString relative = prefix.isEmpty() ? entry.name : prefix + QLatin1Char('/') + entry.name;
+        if (out.kinds) {
+            out.kinds->append(entry.leadsToFolder);
+        }
         if (entry.isFolder) {
             const int child = ::openat(
                 ::dirfd(dir), entry.folderBytes.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            out.append(relative);
+            out.paths.append(relative);
             if (child >= 0) {
                 walkFolder(child, relative, out);
             }
         } else {
-            out.append(std::move(relative));
+            out.paths.append(std::move(relative));
         }
     }
     ::closedir(dir);
@@ -203,6 +220,14 @@ bool FileManager::movePath(const QString& source, const QString& destination)
 
 std::optional<QStringList> FileManager::subpathsAtPath(const QString& path)
 {
+    return subpathsAtPath(path, nullptr);
+}
+
+std::optional<QStringList> FileManager::subpathsAtPath(const QString& path, QList<bool>* isDirectory)
+{
+    if (isDirectory) {
+        isDirectory->clear();
+    }
     QByteArray bytes;
     if (!toSystemPath(path, bytes)) {
         return std::nullopt;
@@ -213,7 +238,11 @@ std::optional<QStringList> FileManager::subpathsAtPath(const QString& path)
         return std::nullopt;
     }
     QStringList result;
-    if (!walkFolder(fd, QString(), result)) {
+    WalkOutput out { result, isDirectory };
+    if (!walkFolder(fd, QString(), out)) {
+        if (isDirectory) {
+            isDirectory->clear();
+        }
         return std::nullopt;
     }
     return result;
