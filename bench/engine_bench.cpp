@@ -164,10 +164,10 @@ void checkCount(benchmark::State& state, const velno::FilesRenamer& renamer)
         state.SkipWithError("the list does not hold every file of the tree");
 }
 
-void checkPreview(benchmark::State& state, int result)
+void checkPreview(benchmark::State& state, int result, int expected = velno::PPS_VALID)
 {
-    if (result != velno::PPS_VALID)
-        state.SkipWithError("the preview did not come out valid");
+    if (result != expected)
+        state.SkipWithError("the preview did not come out as expected");
 }
 
 void BM_Intake(benchmark::State& state)
@@ -189,12 +189,13 @@ void BM_SecondIntake(benchmark::State& state)
 }
 
 // PREVIEW is one name generation entry point, run on a loaded engine.
-template <typename Preview> void previewBenchmark(benchmark::State& state, Preview&& preview)
+template <typename Preview>
+void previewBenchmark(benchmark::State& state, Preview&& preview, int expected = velno::PPS_VALID)
 {
     Loaded loaded(sharedTree(countOf(state), layoutOf(state)));
     int result = 0;
     timePhase(state, noSetup, [&] { result = preview(loaded.renamer); });
-    checkPreview(state, result);
+    checkPreview(state, result, expected);
 }
 
 void BM_PreviewReplace(benchmark::State& state)
@@ -210,11 +211,16 @@ void BM_PreviewNumbering(benchmark::State& state)
     });
 }
 
+// f000000 to F000000 differs in letter case only, so every row is validated
+// as a case-only change, by the identity of the items.
 void BM_PreviewUppercase(benchmark::State& state)
 {
-    previewBenchmark(state, [](velno::FilesRenamer& renamer) {
-        return renamer.changeCharactersToUppercasesWithExtensionPreserved(false);
-    });
+    previewBenchmark(
+        state,
+        [](velno::FilesRenamer& renamer) {
+            return renamer.changeCharactersToUppercasesWithExtensionPreserved(false);
+        },
+        velno::PPS_CASE_ONLY);
 }
 
 // Each sort starts from the reverse name order, set outside the timed region.
