@@ -11,6 +11,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -123,7 +124,10 @@ struct CommandLineRunner::Outcome
     std::vector<Row> rows;
     bool applied = false;
     int renamed = 0;
+    // Absolute source paths of the ticked rows whose move failed.
     QStringList failed;
+    // For each case-only rename that stopped halfway: where the item is now.
+    QStringList leftAtTemporaryName;
 };
 
 CommandLineRunner::CommandLineRunner(
@@ -189,62 +193,15 @@ int CommandLineRunner::run(const CommandLineRequest& request)
         paths << path;
     }
 
-    FilesRenamer renamer(nullptr);
-    renamer.setAddingFiles(request.addingFiles);
-    renamer.setAddingFolders(request.addingFolders);
-    renamer.setRecursingFolder(request.recursing);
-    renamer.addAbsoluteSourcePaths(paths);
-    if (request.sortOrder != 0) {
-        renamer.sortPathPairsOrderBy(request.sortOrder);
-    }
-
     Outcome outcome;
+    std::optional<int> blockingState;
     try {
-        outcome.result = preview(renamer, request);
+        blockingState = runEngine(request, paths, &outcome);
     } catch (const PerlLaunchException& e) {
         print(myErr,
             u"velno-cli: the regular-expression interpreter could not be run: "_s
                 + displayText(QString::fromLocal8Bit(e.what())));
         return ExitRegexUnavailable;
-    }
-
-    std::optional<int> blockingState;
-    if (!allowsRenaming(outcome.result)) {
-        blockingState = outcome.result;
-    } else if (request.strict) {
-        for (int i = 0; i < renamer.countOfAddedPaths(); ++i) {
-            if (isFault(renamer.pathPairStateAtIndex(i))) {
-                blockingState = renamer.pathPairStateAtIndex(i);
-            }
-        }
-    }
-
-    if (request.apply && !blockingState) {
-        renamer.renameOldPathsToNew();
-        outcome.applied = true;
-    }
-
-    QStringList leftAtTemporaryName;
-    for (int i = 0; i < renamer.countOfAddedPaths(); ++i) {
-        Row row;
-        const RenamedPathPair* pair = renamer.pathPairAtIndex(i);
-        row.directory = pair ? pair->currentDirectoryPath() : QString();
-        row.absoluteSource = pair ? pair->absoluteSourcePath() : QString();
-        row.source = renamer.relativeSourcePathAtIndex(i);
-        row.destination = renamer.relativeDestinationPathAtIndex(i);
-        row.state = renamer.pathPairStateAtIndex(i);
-        row.ticked = renamer.actualRenamingAtIndex(i);
-        row.outcome = renamer.renameOutcomeAtIndex(i);
-        if (row.outcome.kind == RenameOutcome::Renamed) {
-            ++outcome.renamed;
-        }
-        if (row.ticked && moveFailed(row.outcome)) {
-            outcome.failed << row.absoluteSource;
-            if (row.outcome.kind == RenameOutcome::FailedAtTemporaryName) {
-                leftAtTemporaryName << row.absoluteSource + u" is now named "_s + row.outcome.temporaryPath;
-            }
-        }
-        outcome.rows.push_back(row);
     }
 
     if (request.json) {
@@ -260,10 +217,12 @@ int CommandLineRunner::run(const CommandLineRequest& request)
         return ExitNotRenamable;
     }
     if (!outcome.failed.isEmpty()) {
+        const auto ticked = std::count_if(
+            outcome.rows.begin(), outcome.rows.end(), [](const Row& row) { return row.ticked; });
         print(myErr,
-            u"velno-cli: "_s + QString::number(outcome.failed.size())
-                + u" of the ticked rows could not be renamed"_s);
-        for (const QString& line : leftAtTemporaryName) {
+            u"velno-cli: "_s + QString::number(outcome.failed.size()) + u" of "_s + QString::number(ticked)
+                + u" ticked rows could not be renamed"_s);
+        for (const QString& line : outcome.leftAtTemporaryName) {
             print(myErr, u"velno-cli: renaming stopped halfway: "_s + displayText(line));
         }
         return ExitRenameFailed;
@@ -276,6 +235,60 @@ int CommandLineRunner::usageError(const QString& message)
     print(myErr, u"velno-cli: "_s + displayText(message));
     print(myErr, u"Try 'velno-cli --help' for more information."_s);
     return ExitUsageError;
+}
+
+std::optional<int> CommandLineRunner::runEngine(
+    const CommandLineRequest& request, const QStringList& paths, Outcome* outcome)
+{
+    FilesRenamer renamer(nullptr);
+    renamer.setAddingFiles(request.addingFiles);
+    renamer.setAddingFolders(request.addingFolders);
+    renamer.setRecursingFolder(request.recursing);
+    renamer.addAbsoluteSourcePaths(paths);
+    if (request.sortOrder != 0) {
+        renamer.sortPathPairsOrderBy(request.sortOrder);
+    }
+    outcome->result = preview(renamer, request);
+
+    std::optional<int> blockingState;
+    if (!allowsRenaming(outcome->result)) {
+        blockingState = outcome->result;
+    } else if (request.strict) {
+        for (int i = 0; i < renamer.countOfAddedPaths(); ++i) {
+            if (isFault(renamer.pathPairStateAtIndex(i))) {
+                blockingState = renamer.pathPairStateAtIndex(i);
+            }
+        }
+    }
+    if (request.apply && !blockingState) {
+        renamer.renameOldPathsToNew();
+        outcome->applied = true;
+    }
+
+    for (int i = 0; i < renamer.countOfAddedPaths(); ++i) {
+        Row row;
+        if (const RenamedPathPair* pair = renamer.pathPairAtIndex(i)) {
+            row.directory = pair->currentDirectoryPath();
+            row.absoluteSource = pair->absoluteSourcePath();
+        }
+        row.source = renamer.relativeSourcePathAtIndex(i);
+        row.destination = renamer.relativeDestinationPathAtIndex(i);
+        row.state = renamer.pathPairStateAtIndex(i);
+        row.ticked = renamer.actualRenamingAtIndex(i);
+        row.outcome = renamer.renameOutcomeAtIndex(i);
+        if (row.outcome.kind == RenameOutcome::Renamed) {
+            ++outcome->renamed;
+        }
+        if (row.ticked && moveFailed(row.outcome)) {
+            outcome->failed << row.absoluteSource;
+            if (row.outcome.kind == RenameOutcome::FailedAtTemporaryName) {
+                outcome->leftAtTemporaryName
+                    << row.absoluteSource + u" is now named "_s + row.outcome.temporaryPath;
+            }
+        }
+        outcome->rows.push_back(row);
+    }
+    return blockingState;
 }
 
 int CommandLineRunner::preview(FilesRenamer& renamer, const CommandLineRequest& r)
@@ -337,8 +350,8 @@ QString CommandLineRunner::rowLine(const Row& row) const
             const int half = room / 2;
             const int sourceRoom
                 = destinationWidth < half ? room - destinationWidth : std::max(half, room - sourceWidth);
-            source = elideMiddle(source, sourceRoom);
-            destination = elideMiddle(destination, room - displayWidth(source));
+            source = elidePath(source, sourceRoom);
+            destination = elidePath(destination, room - displayWidth(source));
         }
     }
     return source + arrow + destination + tail;
@@ -360,7 +373,7 @@ void CommandLineRunner::writeText(const Outcome& outcome, const CommandLineReque
     } else if (request.apply) {
         summary += u"; nothing renamed"_s;
     } else {
-        summary += u"; preview only, --apply renames"_s;
+        summary += u"; preview only"_s;
     }
     print(myOut, summary);
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QIODevice;
 
 namespace velno {
@@ -42,6 +44,10 @@ private:
     struct Outcome;
 
     int usageError(const QString& message);
+    // Takes the paths in, previews and, when asked and allowed, renames. The
+    // state that forbids renaming, if any.
+    std::optional<int> runEngine(
+        const CommandLineRequest& request, const QStringList& paths, Outcome* outcome);
     int preview(FilesRenamer& renamer, const CommandLineRequest& request);
     void writeText(const Outcome& outcome, const CommandLineRequest& request);
     void writeJson(const Outcome& outcome);

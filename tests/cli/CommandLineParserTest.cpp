@@ -206,7 +206,7 @@ TEST(CommandLineParserTest, NamesEachUsageError)
         { words({ u"prepend" }), u"prepend needs TEXT" },
         { words({ u"remove-range", u"1" }), u"remove-range needs COUNT" },
         { words({ u"upper" }), u"no PATH given" },
-        { words({ u"upper", u"--", u"--apply" }), u"no PATH given" },
+        { words({ u"upper", u"--apply", u"--" }), u"no PATH given" },
         { words({ u"remove-extension", u"--apply" }), u"no PATH given" },
         { words({ u"upper", u"p", u"" }), u"an empty PATH" },
         { words({ u"upper", u"--", u"" }), u"an empty PATH" },
