@@ -193,7 +193,10 @@ template <typename Preview>
 void previewBenchmark(benchmark::State& state, Preview&& preview, int expected = velno::PPS_VALID)
 {
     Loaded loaded(sharedTree(countOf(state), layoutOf(state)));
-    int result = 0;
+    // The first look-up of a name that never existed in a big folder misses
+    // the kernel's name cache (about 10 µs instead of 2 at 100,000 files);
+    // one untimed preview measures every iteration in the steady state.
+    int result = preview(loaded.renamer);
     timePhase(state, noSetup, [&] { result = preview(loaded.renamer); });
     checkPreview(state, result, expected);
 }
