@@ -65,8 +65,12 @@ void FilesRenamer::addAbsoluteSourceFolderPath(const QString& path)
     }
     if (myBRecursingFolder) {
         FileManager& fileManager = FileManager::defaultManager();
-        const std::optional<QStringList> listing = fileManager.subpathsAtPath(path);
+        // The walk tells which entries are folders, which spares a stat per
+        // entry; a replaced file manager that does not tell is asked per entry.
+        QList<bool> folders;
+        const std::optional<QStringList> listing = fileManager.subpathsAtPath(path, &folders);
         const QStringList entries = listing.value_or(QStringList());
+        const bool kindsKnown = folders.size() == entries.size();
         batch.reserve(batch.size() + entries.size());
         qsizetype index = 0;
         while (index < entries.size()) {
@@ -78,15 +82,17 @@ void FilesRenamer::addAbsoluteSourceFolderPath(const QString& path)
                 continue;
             }
             const QString relative = stringByAppendingPathComponent(name, entry);
-            const QString absolute = stringByAppendingPathComponent(directory, relative);
-            bool isDirectory = false;
-            fileManager.fileExistsAtPath(absolute, &isDirectory);
+            bool isDirectory = kindsKnown && folders[index];
+            if (!kindsKnown) {
+                fileManager.fileExistsAtPath(
+                    stringByAppendingPathComponent(directory, relative), &isDirectory);
+            }
             if (!isDirectory) {
                 if (myBAddingFiles) {
                     batch.append(relative);
                 }
                 ++index;
-            } else if (fileManager.isFilePackageAtPath(absolute)) {
+            } else if (fileManager.isFilePackageAtPath(stringByAppendingPathComponent(directory, relative))) {
                 if (myBAddingFiles) {
                     batch.append(relative);
                 }

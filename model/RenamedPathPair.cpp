@@ -98,7 +98,9 @@ void RenamedPathPair::checkAndSetPathPairState()
         myPpsState = PPS_LONG;
     } else if (destination == myStrRelativeSourcePath) {
         myPpsState = PPS_UNCHANGED;
-    } else if (velno::caseInsensitiveCompare(destination, myStrRelativeSourcePath) == OrderedSame) {
+    } else if (destination.compare(myStrRelativeSourcePath, Qt::CaseInsensitive) == 0) {
+        // Exactly when caseInsensitiveCompare answers same, without the
+        // folded copies it makes to order strings that differ.
         // On a case-sensitive file system the other spelling may name another
         // item; on a case-insensitive one it names the source itself.
         const std::optional<FileIdentity> atDestination = manager.identityAtPath(absoluteDestinationPath());

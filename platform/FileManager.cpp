@@ -60,8 +60,16 @@ struct WalkEntry
     qsizetype nameStart = 0; // where the entry's own name starts in it
     QByteArray folderBytes; // the raw name, kept for folders only
     bool isFolder = false;
+    bool leadsToFolder = false; // a folder, or a link to one
 
     QStringView name() const { return QStringView(relative).mid(nameStart); }
+};
+
+// Where the walk puts what it finds; kinds may be nullptr.
+struct WalkOutput
+{
+    QStringList& paths;
+    QList<bool>* kinds;
 };
 
 // Reads the folder open at fd (taking it over), then lists each entry and,
@@ -69,7 +77,7 @@ struct WalkEntry
 // followed: d_type names the entry itself and O_NOFOLLOW guards the open.
 // False when the folder cannot be read; a sub-folder that cannot be read
 // contributes nothing and the walk goes on.
-bool walkFolder(int fd, const QString& prefix, QStringList& out)
+bool walkFolder(int fd, const QString& prefix, WalkOutput& out)
 {
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
@@ -98,6 +106,12 @@ bool walkFolder(int fd, const QString& prefix, QStringList& out)
         added.nameStart = added.relative.size();
         appendDecodedFileName(added.relative, name, length);
         added.isFolder = isFolder;
+        added.leadsToFolder = isFolder;
+        if (out.kinds && (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)) {
+            // Links and kinds the listing does not tell: what lies at the end decides.
+            struct stat info;
+            added.leadsToFolder = ::fstatat(::dirfd(dir), name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+        }
         if (isFolder) {
             added.folderBytes = QByteArray(name, length);
         }
@@ -107,7 +121,10 @@ bool walkFolder(int fd, const QString& prefix, QStringList& out)
     });
 
     for (const WalkEntry& entry : entries) {
-        out.append(entry.relative);
+        out.paths.append(entry.relative);
+        if (out.kinds) {
+            out.kinds->append(entry.leadsToFolder);
+        }
         if (entry.isFolder) {
             const int child = ::openat(
                 ::dirfd(dir), entry.folderBytes.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -212,6 +229,14 @@ bool FileManager::movePath(const QString& source, const QString& destination)
 
 std::optional<QStringList> FileManager::subpathsAtPath(const QString& path)
 {
+    return subpathsAtPath(path, nullptr);
+}
+
+std::optional<QStringList> FileManager::subpathsAtPath(const QString& path, QList<bool>* isDirectory)
+{
+    if (isDirectory) {
+        isDirectory->clear();
+    }
     QByteArray bytes;
     if (!toSystemPath(path, bytes)) {
         return std::nullopt;
@@ -222,7 +247,11 @@ std::optional<QStringList> FileManager::subpathsAtPath(const QString& path)
         return std::nullopt;
     }
     QStringList result;
-    if (!walkFolder(fd, QString(), result)) {
+    WalkOutput out { result, isDirectory };
+    if (!walkFolder(fd, QString(), out)) {
+        if (isDirectory) {
+            isDirectory->clear();
+        }
         return std::nullopt;
     }
     return result;

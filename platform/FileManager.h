@@ -68,6 +68,11 @@ public:
     // A sub-folder that cannot be listed contributes nothing below it;
     // std::nullopt when the folder itself cannot be listed.
     virtual std::optional<QStringList> subpathsAtPath(const QString& path);
+    // The same walk, and for each entry, in *isDirectory, whether it is a
+    // folder as fileExistsAtPath(entry, &isDirectory) would report it at the
+    // time of the walk (a link to a folder counts as one), taken from the
+    // listing itself so that the caller needs no stat per entry.
+    virtual std::optional<QStringList> subpathsAtPath(const QString& path, QList<bool>* isDirectory);
 
     virtual bool isFilePackageAtPath(const QString& path);
 

@@ -1,12 +1,15 @@
 #include "engine/FilesRenamer.h"
 
 #include "model/RenamedPathPair.h"
+#include "platform/FileNameCodec.h"
 #include "tests/support/FileManagerOverride.h"
 #include "tests/support/TestDir.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -198,7 +201,7 @@ TEST(FilesRenamerIntakeTest, PathsAreTakenInOneAfterAnotherInTheirOrder)
 class UnlistableFolders : public test::FileManagerOverride
 {
 public:
-    std::optional<QStringList> subpathsAtPath(const QString&) override { return std::nullopt; }
+    std::optional<QStringList> subpathsAtPath(const QString&, QList<bool>*) override { return std::nullopt; }
 };
 
 TEST(FilesRenamerIntakeTest, AFolderThatCannotBeListedContributesOnlyItself)
@@ -212,6 +215,61 @@ TEST(FilesRenamerIntakeTest, AFolderThatCannotBeListedContributesOnlyItself)
     renamer.setAddingFolders(true);
     renamer.addAbsoluteSourcePaths({ dir.absolute(QStringLiteral("top")) });
     EXPECT_EQ(relativeSources(renamer), QStringList { QStringLiteral("top") });
+}
+
+// Lists as the real walk does but leaves the kinds out, so the intake must ask
+// of each entry whether it is a folder.
+class WalkWithoutKinds : public test::FileManagerOverride
+{
+public:
+    std::optional<QStringList> subpathsAtPath(const QString& path, QList<bool>*) override
+    {
+        return FileManager::subpathsAtPath(path, nullptr);
+    }
+};
+
+TEST(FilesRenamerIntakeTest, ALinkInsideAFolderCountsAsWhatItLeadsToAndIsNotFollowed)
+{
+    TestDir dir;
+    dir.createFiles({ QStringLiteral("top/b.txt"), QStringLiteral("top/real/a.txt") });
+    const auto link = [&](const char* target, const char* name) {
+        ASSERT_EQ(::symlink(target, encodeFileName(dir.absolute(QLatin1String(name))).constData()), 0);
+    };
+    link("real", "top/tofolder");
+    link("b.txt", "top/tofile");
+    link("nowhere", "top/dangling");
+
+    struct Case
+    {
+        bool folders;
+        bool kindsFromTheWalk;
+        QStringList expected;
+    };
+    const QStringList files = { QStringLiteral("top/b.txt"), QStringLiteral("top/dangling"),
+        QStringLiteral("top/real/a.txt"), QStringLiteral("top/tofile") };
+    const QStringList everything = { QStringLiteral("top"), QStringLiteral("top/b.txt"),
+        QStringLiteral("top/dangling"), QStringLiteral("top/real"), QStringLiteral("top/real/a.txt"),
+        QStringLiteral("top/tofile"), QStringLiteral("top/tofolder") };
+    const Case cases[] = {
+        { false, true, files },
+        { false, false, files },
+        { true, true, everything },
+        { true, false, everything },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("folders %1, kinds from the walk %2")
+                         .arg(c.folders)
+                         .arg(c.kindsFromTheWalk)
+                         .toStdString());
+        std::optional<WalkWithoutKinds> withoutKinds;
+        if (!c.kindsFromTheWalk) {
+            withoutKinds.emplace();
+        }
+        FilesRenamer renamer(nullptr);
+        renamer.setAddingFolders(c.folders);
+        renamer.addAbsoluteSourcePaths({ dir.absolute(QStringLiteral("top")) });
+        EXPECT_EQ(relativeSources(renamer), c.expected);
+    }
 }
 
 TEST(FilesRenamerIntakeTest, PassThroughReachesTheList)
