@@ -30,6 +30,12 @@ std::optional<QStringList> JournalingFileManager::subpathsAtPath(const QString& 
     return myPrevious.subpathsAtPath(path);
 }
 
+std::optional<QStringList> JournalingFileManager::subpathsAtPath(
+    const QString& path, QList<bool>* isDirectory)
+{
+    return myPrevious.subpathsAtPath(path, isDirectory);
+}
+
 bool JournalingFileManager::isFilePackageAtPath(const QString& path)
 {
     return myPrevious.isFilePackageAtPath(path);

@@ -25,9 +25,11 @@ public:
     JournalingFileManager(const JournalingFileManager&) = delete;
     JournalingFileManager& operator=(const JournalingFileManager&) = delete;
 
+    using FileManager::fileExistsAtPath;
     bool fileExistsAtPath(const QString& path, bool* isDirectory) override;
     bool movePath(const QString& source, const QString& destination) override;
     std::optional<QStringList> subpathsAtPath(const QString& path) override;
+    std::optional<QStringList> subpathsAtPath(const QString& path, QList<bool>* isDirectory) override;
     bool isFilePackageAtPath(const QString& path) override;
     std::optional<FileAttributes> fileAttributesAtPath(const QString& path, bool traverseLink) override;
     std::optional<FileIdentity> identityAtPath(const QString& path) override;
