@@ -1,0 +1,266 @@
+#include "platform/FileManager.h"
+
+#include "platform/FileNameCodec.h"
+#include "platform/NaturalCompare.h"
+#include "platform/NoReplaceMove.h"
+#include "platform/PathString.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace velno {
+
+namespace {
+
+FileManager* replacement = nullptr;
+
+// The bytes handed to a system call. An empty path or one holding U+0000
+// would name something else than asked (the call would stop at the NUL), so
+// those are refused.
+bool toSystemPath(const QString& path, QByteArray& bytes)
+{
+    if (path.isEmpty() || path.contains(QChar(0))) {
+        return false;
+    }
+    bytes = encodeFileName(path);
+    return true;
+}
+
+std::int64_t nanoseconds(const struct statx_timestamp& time)
+{
+    return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+bool statEntry(const QString& path, bool traverseLink, unsigned int mask, struct statx& result)
+{
+    QByteArray bytes;
+    if (!toSystemPath(path, bytes)) {
+        return false;
+    }
+    const int flags = AT_NO_AUTOMOUNT | (traverseLink ? 0 : AT_SYMLINK_NOFOLLOW);
+    return ::statx(AT_FDCWD, bytes.constData(), flags, mask, &result) == 0;
+}
+
+// --- walk -------------------------------------------------------------------
+
+struct WalkEntry
+{
+    QString name;
+    QByteArray folderBytes; // the raw name, kept for folders only
+    bool isFolder = false;
+};
+
+// Reads the folder open at fd (taking it over), then lists each entry and,
+// right after a folder's entry, what lies below it. Links met here are never
+// followed: d_type names the entry itself and O_NOFOLLOW guards the open.
+// False when the folder cannot be read; a sub-folder that cannot be read
+// contributes nothing and the walk goes on.
+bool walkFolder(int fd, const QString& prefix, QStringList& out)
+{
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    std::vector<WalkEntry> entries;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+            continue;
+        }
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat info;
+            isFolder
+                = ::fstatat(::dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+        }
+        WalkEntry& added = entries.emplace_back();
+        added.name = decodeFileName(name);
+        added.isFolder = isFolder;
+        if (isFolder) {
+            added.folderBytes = QByteArray(name);
+        }
+    }
+    std::sort(entries.begin(), entries.end(), [](const WalkEntry& a, const WalkEntry& b) {
+        return naturalCompare(a.name, b.name, Qt::CaseSensitive) < 0;
+    });
+
+    for (const WalkEntry& entry : entries) {
+        QString relative = prefix.isEmpty() ? entry.name : prefix + QLatin1Char('/') + entry.name;
+        if (entry.isFolder) {
+            const int child = ::openat(
+                ::dirfd(dir), entry.folderBytes.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            out.append(relative);
+            if (child >= 0) {
+                walkFolder(child, relative, out);
+            }
+        } else {
+            out.append(std::move(relative));
+        }
+    }
+    ::closedir(dir);
+    return true;
+}
+
+} // namespace
+
+namespace detail {
+
+bool moveWithoutNoReplaceFlag(const QByteArray& source, const QByteArray& destination)
+{
+    struct stat info;
+    if (::lstat(source.constData(), &info) != 0) {
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        if (::link(source.constData(), destination.constData()) == 0) {
+            if (::unlink(source.constData()) == 0) {
+                return true;
+            }
+            // Keep the item under its old name only.
+            ::unlink(destination.constData());
+            return false;
+        }
+        // Only where the file system has no hard links at all does the
+        // checked rename below stand in; EEXIST and the rest are failures.
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) {
+            return false;
+        }
+    }
+    if (::lstat(destination.constData(), &info) == 0 || errno != ENOENT) {
+        return false;
+    }
+    return ::rename(source.constData(), destination.constData()) == 0;
+}
+
+} // namespace detail
+
+FileManager::~FileManager() = default;
+
+FileManager& FileManager::defaultManager()
+{
+    static FileManager real;
+    return replacement ? *replacement : real;
+}
+
+void FileManager::setInstance(FileManager* manager)
+{
+    replacement = manager;
+}
+
+bool FileManager::fileExistsAtPath(const QString& path)
+{
+    return fileExistsAtPath(path, nullptr);
+}
+
+bool FileManager::fileExistsAtPath(const QString& path, bool* isDirectory)
+{
+    if (isDirectory) {
+        *isDirectory = false;
+    }
+    QByteArray bytes;
+    struct stat info;
+    if (!toSystemPath(path, bytes) || ::lstat(bytes.constData(), &info) != 0) {
+        return false;
+    }
+    if (isDirectory) {
+        if (S_ISDIR(info.st_mode)) {
+            *isDirectory = true;
+        } else if (S_ISLNK(info.st_mode)) {
+            struct stat target;
+            *isDirectory = ::stat(bytes.constData(), &target) == 0 && S_ISDIR(target.st_mode);
+        }
+    }
+    return true;
+}
+
+bool FileManager::movePath(const QString& source, const QString& destination)
+{
+    QByteArray from;
+    QByteArray to;
+    if (!toSystemPath(source, from) || !toSystemPath(destination, to)) {
+        return false;
+    }
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    // EINVAL also means "a folder into itself"; the fallback fails on that too.
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    return detail::moveWithoutNoReplaceFlag(from, to);
+}
+
+std::optional<QStringList> FileManager::subpathsAtPath(const QString& path)
+{
+    QByteArray bytes;
+    if (!toSystemPath(path, bytes)) {
+        return std::nullopt;
+    }
+    // The folder given may be a link: the user chose it, so it is followed.
+    const int fd = ::open(bytes.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    QStringList result;
+    if (!walkFolder(fd, QString(), result)) {
+        return std::nullopt;
+    }
+    return result;
+}
+
+bool FileManager::isFilePackageAtPath(const QString& path)
+{
+    static const QLatin1String extensions[] = { QLatin1String("app"), QLatin1String("bundle"),
+        QLatin1String("framework"), QLatin1String("plugin"), QLatin1String("kext"), QLatin1String("pkg"),
+        QLatin1String("mpkg"), QLatin1String("rtfd") };
+    const QString extension = pathExtension(path);
+    const bool known = std::any_of(std::begin(extensions), std::end(extensions),
+        [&](QLatin1String e) { return extension.compare(e, Qt::CaseInsensitive) == 0; });
+    bool isDirectory = false;
+    return known && fileExistsAtPath(path, &isDirectory) && isDirectory;
+}
+
+std::optional<FileAttributes> FileManager::fileAttributesAtPath(const QString& path, bool traverseLink)
+{
+    struct statx info;
+    if (!statEntry(path, traverseLink, STATX_SIZE | STATX_MTIME | STATX_BTIME, info)) {
+        return std::nullopt;
+    }
+    FileAttributes attributes;
+    attributes.fileSize = std::int64_t(info.stx_size);
+    attributes.modificationDate = nanoseconds(info.stx_mtime);
+    attributes.creationDate
+        = (info.stx_mask & STATX_BTIME) ? nanoseconds(info.stx_btime) : attributes.modificationDate;
+    return attributes;
+}
+
+std::optional<FileIdentity> FileManager::identityAtPath(const QString& path)
+{
+    struct statx info;
+    if (!statEntry(path, false, STATX_INO | STATX_BTIME, info)) {
+        return std::nullopt;
+    }
+    FileIdentity identity;
+    identity.device = ::makedev(info.stx_dev_major, info.stx_dev_minor);
+    identity.inode = info.stx_ino;
+    identity.birthTime = (info.stx_mask & STATX_BTIME) ? nanoseconds(info.stx_btime) : 0;
+    return identity;
+}
+
+QString homeDirectory()
+{
+    return QDir::homePath();
+}
+
+} // namespace velno

@@ -1,0 +1,175 @@
+#include "platform/FileNameCodec.h"
+
+#include <cstring>
+
+// Decoding and encoding run on every name of a walk, so both are written out
+// by hand with an ASCII fast path instead of going through QStringDecoder.
+//
+// A string that holds a lone surrogate outside U+DC80..U+DCFF (decoding never
+// makes one, but text typed above platform/ might) encodes as U+FFFD, the
+// replacement character, so that no code point ever encodes to nothing.
+namespace velno {
+
+namespace {
+
+constexpr char16_t kEscapeBase = 0xDC00; // byte b (0x80..0xFF) <-> U+DC00 + b
+
+bool isContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// Length of the valid UTF-8 sequence at p (lead byte >= 0x80), or 0 when the
+// lead byte does not start a valid, shortest-form, non-surrogate sequence.
+int validSequenceLength(const unsigned char* p, const unsigned char* end)
+{
+    const unsigned char lead = p[0];
+    const qsizetype available = end - p;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return available >= 2 && isContinuation(p[1]) ? 2 : 0;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (available < 3 || !isContinuation(p[1]) || !isContinuation(p[2])) {
+            return 0;
+        }
+        if (lead == 0xE0 && p[1] < 0xA0) {
+            return 0; // overlong
+        }
+        if (lead == 0xED && p[1] > 0x9F) {
+            return 0; // U+D800..U+DFFF
+        }
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        if (available < 4 || !isContinuation(p[1]) || !isContinuation(p[2]) || !isContinuation(p[3])) {
+            return 0;
+        }
+        if (lead == 0xF0 && p[1] < 0x90) {
+            return 0; // overlong
+        }
+        if (lead == 0xF4 && p[1] > 0x8F) {
+            return 0; // above U+10FFFF
+        }
+        return 4;
+    }
+    return 0;
+}
+
+QString decode(const char* bytes, qsizetype size)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    const auto* end = p + size;
+
+    const auto* ascii = p;
+    while (ascii < end && *ascii < 0x80) {
+        ++ascii;
+    }
+    if (ascii == end) {
+        return QString::fromLatin1(bytes, size);
+    }
+
+    // UTF-8 never takes fewer bytes than UTF-16 code units.
+    QString result(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(result.data());
+    char16_t* const begin = out;
+    while (p < end) {
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            *out++ = lead;
+            ++p;
+            continue;
+        }
+        switch (validSequenceLength(p, end)) {
+        case 2:
+            *out++ = char16_t(((lead & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+            break;
+        case 3:
+            *out++ = char16_t(((lead & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+            p += 3;
+            break;
+        case 4: {
+            const char32_t code
+                = ((lead & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+            *out++ = char16_t(0xD800 + ((code - 0x10000) >> 10));
+            *out++ = char16_t(0xDC00 + ((code - 0x10000) & 0x3FF));
+            p += 4;
+            break;
+        }
+        default:
+            // Only the lead byte is escaped; the bytes after it are read anew,
+            // so a valid sequence right after a stray byte still decodes.
+            *out++ = char16_t(kEscapeBase + lead);
+            ++p;
+            break;
+        }
+    }
+    result.truncate(out - begin);
+    return result;
+}
+
+void appendUtf8(QByteArray& out, char32_t code)
+{
+    if (code < 0x80) {
+        out.append(char(code));
+    } else if (code < 0x800) {
+        out.append(char(0xC0 | (code >> 6)));
+        out.append(char(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.append(char(0xE0 | (code >> 12)));
+        out.append(char(0x80 | ((code >> 6) & 0x3F)));
+        out.append(char(0x80 | (code & 0x3F)));
+    } else {
+        out.append(char(0xF0 | (code >> 18)));
+        out.append(char(0x80 | ((code >> 12) & 0x3F)));
+        out.append(char(0x80 | ((code >> 6) & 0x3F)));
+        out.append(char(0x80 | (code & 0x3F)));
+    }
+}
+
+} // namespace
+
+QString decodeFileName(const QByteArray& bytes)
+{
+    return decode(bytes.constData(), bytes.size());
+}
+
+QString decodeFileName(const char* bytes)
+{
+    return bytes ? decode(bytes, qsizetype(std::strlen(bytes))) : QString();
+}
+
+QByteArray encodeFileName(const QString& name)
+{
+    const auto* p = reinterpret_cast<const char16_t*>(name.constData());
+    const auto* end = p + name.size();
+
+    const auto* ascii = p;
+    while (ascii < end && *ascii < 0x80) {
+        ++ascii;
+    }
+    if (ascii == end) {
+        return name.toLatin1();
+    }
+
+    QByteArray result;
+    result.reserve(name.size() * 3);
+    while (p < end) {
+        const char16_t unit = *p++;
+        if (unit < 0x80) {
+            result.append(char(unit));
+        } else if (unit >= 0xDC80 && unit <= 0xDCFF) {
+            result.append(char(unit - kEscapeBase));
+        } else if (unit >= 0xD800 && unit <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF) {
+            appendUtf8(result, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(*p) - 0xDC00));
+            ++p;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            appendUtf8(result, 0xFFFD);
+        } else {
+            appendUtf8(result, unit);
+        }
+    }
+    return result;
+}
+
+} // namespace velno

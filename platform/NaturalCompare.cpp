@@ -1,0 +1,140 @@
+#include "platform/NaturalCompare.h"
+
+#include <QChar>
+
+namespace velno {
+
+namespace {
+
+bool isAsciiDigit(char16_t unit)
+{
+    return unit >= u'0' && unit <= u'9';
+}
+
+int sign(int value)
+{
+    return (value > 0) - (value < 0);
+}
+
+// One code point of a string, folded when asked, as one or two UTF-16 units
+// (second == 0 for one unit; a lone surrogate stays a unit of its own).
+struct Unit
+{
+    char16_t first;
+    char16_t second;
+    int length; // code units consumed
+};
+
+Unit readUnit(QStringView s, qsizetype i, bool fold)
+{
+    const char16_t unit = s[i].unicode();
+    if (QChar::isHighSurrogate(unit) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode())) {
+        char32_t code = QChar::surrogateToUcs4(unit, s[i + 1].unicode());
+        if (fold) {
+            code = QChar::toCaseFolded(code);
+        }
+        if (QChar::requiresSurrogates(code)) {
+            return { QChar::highSurrogate(code), QChar::lowSurrogate(code), 2 };
+        }
+        return { char16_t(code), 0, 2 };
+    }
+    return { fold ? char16_t(QChar::toCaseFolded(char32_t(unit))) : unit, 0, 1 };
+}
+
+int compareUnits(const Unit& a, const Unit& b)
+{
+    if (a.first != b.first) {
+        return a.first < b.first ? -1 : 1;
+    }
+    if (a.second != b.second) {
+        return a.second < b.second ? -1 : 1;
+    }
+    return 0;
+}
+
+// Compares the digit runs starting at i and j by value and moves both past them.
+int compareNumbers(QStringView a, qsizetype& i, QStringView b, qsizetype& j)
+{
+    while (i < a.size() && a[i] == u'0' && i + 1 < a.size() && isAsciiDigit(a[i + 1].unicode())) {
+        ++i;
+    }
+    while (j < b.size() && b[j] == u'0' && j + 1 < b.size() && isAsciiDigit(b[j + 1].unicode())) {
+        ++j;
+    }
+    qsizetype endA = i;
+    while (endA < a.size() && isAsciiDigit(a[endA].unicode())) {
+        ++endA;
+    }
+    qsizetype endB = j;
+    while (endB < b.size() && isAsciiDigit(b[endB].unicode())) {
+        ++endB;
+    }
+    int result = 0;
+    if (endA - i != endB - j) {
+        result = endA - i < endB - j ? -1 : 1;
+    } else {
+        for (qsizetype k = 0; k < endA - i; ++k) {
+            if (a[i + k] != b[j + k]) {
+                result = a[i + k] < b[j + k] ? -1 : 1;
+                break;
+            }
+        }
+    }
+    i = endA;
+    j = endB;
+    return result;
+}
+
+int compareNaturally(QStringView a, QStringView b, bool fold)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isAsciiDigit(a[i].unicode()) && isAsciiDigit(b[j].unicode())) {
+            if (const int result = compareNumbers(a, i, b, j)) {
+                return result;
+            }
+            continue;
+        }
+        const Unit ua = readUnit(a, i, fold);
+        const Unit ub = readUnit(b, j, fold);
+        if (const int result = compareUnits(ua, ub)) {
+            return result;
+        }
+        i += ua.length;
+        j += ub.length;
+    }
+    return (i < a.size()) - (j < b.size());
+}
+
+int comparePlainly(QStringView a, QStringView b, bool fold)
+{
+    if (!fold) {
+        return sign(a.compare(b, Qt::CaseSensitive));
+    }
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        const Unit ua = readUnit(a, i, true);
+        const Unit ub = readUnit(b, j, true);
+        if (const int result = compareUnits(ua, ub)) {
+            return result;
+        }
+        i += ua.length;
+        j += ub.length;
+    }
+    return (i < a.size()) - (j < b.size());
+}
+
+} // namespace
+
+int naturalCompare(QStringView a, QStringView b, Qt::CaseSensitivity cs)
+{
+    const bool fold = cs == Qt::CaseInsensitive;
+    if (const int result = compareNaturally(a, b, fold)) {
+        return result;
+    }
+    return comparePlainly(a, b, fold);
+}
+
+} // namespace velno

@@ -1,0 +1,110 @@
+#include "platform/PathString.h"
+
+namespace velno {
+
+namespace {
+
+const QChar kSlash = QLatin1Char('/');
+
+// The length of the path without its trailing slashes; a path of slashes
+// only keeps one, so "/" stays the root.
+qsizetype lengthWithoutTrailingSlashes(const QString& path)
+{
+    qsizetype end = path.size();
+    while (end > 1 && path.at(end - 1) == kSlash) {
+        --end;
+    }
+    return end;
+}
+
+// Index of the dot that starts the extension of the last component, or -1.
+qsizetype extensionDot(const QString& path, qsizetype end)
+{
+    const qsizetype componentStart = path.lastIndexOf(kSlash, end - 1) + 1;
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'), end - 1);
+    if (dot <= componentStart || dot == end - 1) {
+        return -1;
+    }
+    return dot;
+}
+
+} // namespace
+
+QString lastPathComponent(const QString& path)
+{
+    const qsizetype end = lengthWithoutTrailingSlashes(path);
+    if (end == 1 && path.at(0) == kSlash) {
+        return path.left(1);
+    }
+    const qsizetype start = path.lastIndexOf(kSlash, end - 1) + 1;
+    return path.mid(start, end - start);
+}
+
+QString stringByDeletingLastPathComponent(const QString& path)
+{
+    const qsizetype end = lengthWithoutTrailingSlashes(path);
+    if (end == 0) {
+        return QString();
+    }
+    if (end == 1 && path.at(0) == kSlash) {
+        return path.left(1);
+    }
+    const qsizetype slash = path.lastIndexOf(kSlash, end - 1);
+    if (slash < 0) {
+        return QString();
+    }
+    // "a//b" gives "a", "//b" the root.
+    qsizetype parentEnd = slash;
+    while (parentEnd > 0 && path.at(parentEnd - 1) == kSlash) {
+        --parentEnd;
+    }
+    return parentEnd == 0 ? path.left(1) : path.left(parentEnd);
+}
+
+QString stringByAppendingPathComponent(const QString& path, const QString& component)
+{
+    if (path.isEmpty()) {
+        return component;
+    }
+    if (component.isEmpty()) {
+        return path;
+    }
+    qsizetype pathEnd = path.size();
+    while (pathEnd > 0 && path.at(pathEnd - 1) == kSlash) {
+        --pathEnd;
+    }
+    qsizetype componentStart = 0;
+    while (componentStart < component.size() && component.at(componentStart) == kSlash) {
+        ++componentStart;
+    }
+    if (componentStart == component.size()) {
+        return pathEnd == 0 ? path.left(1) : path.left(pathEnd);
+    }
+    QString joined;
+    joined.reserve(pathEnd + 1 + component.size() - componentStart);
+    joined.append(QStringView(path).left(pathEnd));
+    joined.append(kSlash);
+    joined.append(QStringView(component).mid(componentStart));
+    return joined;
+}
+
+QString pathExtension(const QString& path)
+{
+    const qsizetype end = lengthWithoutTrailingSlashes(path);
+    const qsizetype dot = extensionDot(path, end);
+    return dot < 0 ? QString() : path.mid(dot + 1, end - dot - 1);
+}
+
+QString stringByDeletingPathExtension(const QString& path)
+{
+    const qsizetype end = lengthWithoutTrailingSlashes(path);
+    const qsizetype dot = extensionDot(path, end);
+    return dot < 0 ? path : path.left(dot);
+}
+
+QString stringByAppendingPathExtension(const QString& path, const QString& extension)
+{
+    return path + QLatin1Char('.') + extension;
+}
+
+} // namespace velno

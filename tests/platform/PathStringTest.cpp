@@ -1,0 +1,117 @@
+#include "platform/PathString.h"
+
+#include <gtest/gtest.h>
+
+namespace velno {
+namespace {
+
+TEST(PathStringTest, SplitsOffTheLastComponent)
+{
+    struct Case
+    {
+        const char* path;
+        const char* last;
+        const char* parent;
+    };
+    const Case cases[] = {
+        { "a/b/c.txt", "c.txt", "a/b" },
+        { "c.txt", "c.txt", "" },
+        { "/c", "c", "/" },
+        { "/", "/", "/" },
+        { "", "", "" },
+        { "a/b/", "b", "a" },
+        { "a//b", "b", "a" },
+        { "//b", "b", "/" },
+        { "/a/b/c", "c", "/a/b" },
+        { ".bashrc", ".bashrc", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const QString path = QString::fromUtf8(c.path);
+        EXPECT_EQ(lastPathComponent(path), QString::fromUtf8(c.last));
+        EXPECT_EQ(stringByDeletingLastPathComponent(path), QString::fromUtf8(c.parent));
+    }
+}
+
+TEST(PathStringTest, JoinsWithExactlyOneSlash)
+{
+    struct Case
+    {
+        const char* path;
+        const char* component;
+        const char* joined;
+    };
+    const Case cases[] = {
+        { "", "n", "n" },
+        { "", "", "" },
+        { "d", "", "d" },
+        { "d", "n", "d/n" },
+        { "d/", "n", "d/n" },
+        { "d", "/n", "d/n" },
+        { "d//", "//n", "d/n" },
+        { "/", "n", "/n" },
+        { "/a", "F/x", "/a/F/x" },
+        { "d", "n/", "d/n/" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " + " + c.component);
+        EXPECT_EQ(stringByAppendingPathComponent(QString::fromUtf8(c.path), QString::fromUtf8(c.component)),
+            QString::fromUtf8(c.joined));
+    }
+}
+
+TEST(PathStringTest, JoiningAPathEqualsJoiningItsComponentsInTurn)
+{
+    const QString d = QStringLiteral("/top/d");
+    EXPECT_EQ(stringByAppendingPathComponent(d, QStringLiteral("F/x")),
+        stringByAppendingPathComponent(
+            stringByAppendingPathComponent(d, QStringLiteral("F")), QStringLiteral("x")));
+}
+
+TEST(PathStringTest, SplitsOnlyTheLastExtensionAndGivesTheNameBack)
+{
+    struct Case
+    {
+        const char* path;
+        const char* base;
+        const char* extension;
+    };
+    const Case cases[] = {
+        { "a.tar.gz", "a.tar", "gz" },
+        { "a.txt", "a", "txt" },
+        { "a", "a", "" },
+        { ".bashrc", ".bashrc", "" },
+        { "a.", "a.", "" },
+        { "a..", "a..", "" },
+        { ".", ".", "" },
+        { "..", "..", "" },
+        { "..b", ".", "b" },
+        { ".a.b", ".a", "b" },
+        { "", "", "" },
+        { "dir.d/file", "dir.d/file", "" },
+        { "dir.d/.hidden", "dir.d/.hidden", "" },
+        { "dir/x.y.z", "dir/x.y", "z" },
+        { "/", "/", "" },
+        { "Grüße.jpeg", "Grüße", "jpeg" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const QString path = QString::fromUtf8(c.path);
+        const QString base = stringByDeletingPathExtension(path);
+        const QString extension = pathExtension(path);
+        EXPECT_EQ(base, QString::fromUtf8(c.base));
+        EXPECT_EQ(extension, QString::fromUtf8(c.extension));
+        EXPECT_EQ(extension.isEmpty() ? base : stringByAppendingPathExtension(base, extension), path);
+    }
+}
+
+TEST(PathStringTest, AppendsAnExtensionLiterally)
+{
+    EXPECT_EQ(stringByAppendingPathExtension(QStringLiteral("a.tar"), QStringLiteral("gz")),
+        QStringLiteral("a.tar.gz"));
+    EXPECT_EQ(
+        stringByAppendingPathExtension(QStringLiteral("d/a"), QStringLiteral("")), QStringLiteral("d/a."));
+}
+
+} // namespace
+} // namespace velno
