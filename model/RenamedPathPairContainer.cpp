@@ -1,0 +1,243 @@
+#include "model/RenamedPathPairContainer.h"
+
+#include "model/AttributeComparison.h"
+#include "model/MergeSort.h"
+#include "model/RenamedPathPairContainerDelegate.h"
+#include "platform/PathString.h"
+
+#include <QSet>
+
+namespace velno {
+
+namespace {
+
+constexpr std::size_t initialCapacity = 10;
+
+struct Entry
+{
+    Entry(const QString& relativeSourcePath, const QString& directory)
+        : pair(relativeSourcePath, directory)
+    { }
+
+    RenamedPathPair pair;
+    RenameOutcome outcome;
+};
+
+// One element of a sort: the entry and, for the size and date sorts, what
+// the disk said of its item when the sort began.
+struct SortItem
+{
+    Entry* entry;
+    AttributeSample sample;
+};
+
+using PairComparator = ComparisonResult (RenamedPathPair::*)(const RenamedPathPair&) const;
+
+PairComparator nameComparator(int sortOrder)
+{
+    switch (sortOrder) {
+    case SORT_BY_NAME:
+        return &RenamedPathPair::compare;
+    case SORT_BY_NAME_CASE_INSENSITIVE:
+        return &RenamedPathPair::caseInsensitiveCompare;
+    case SORT_BY_NAME_REVERSE:
+        return &RenamedPathPair::reverseCompare;
+    case SORT_BY_NAME_CASE_INSENSITIVE_REVERSE:
+        return &RenamedPathPair::caseInsensitiveReverseCompare;
+    default:
+        return nullptr;
+    }
+}
+
+struct AttributeSort
+{
+    AttributeKey key;
+    bool reverse;
+};
+
+std::optional<AttributeSort> attributeSort(int sortOrder)
+{
+    switch (sortOrder) {
+    case SORT_BY_SIZE:
+        return AttributeSort { AttributeKey::Size, false };
+    case SORT_BY_SIZE_REVERSE:
+        return AttributeSort { AttributeKey::Size, true };
+    case SORT_BY_DATE_MODIFIED:
+        return AttributeSort { AttributeKey::DateModified, false };
+    case SORT_BY_DATE_MODIFIED_REVERSE:
+        return AttributeSort { AttributeKey::DateModified, true };
+    case SORT_BY_DATE_CREATED:
+        return AttributeSort { AttributeKey::DateCreated, false };
+    case SORT_BY_DATE_CREATED_REVERSE:
+        return AttributeSort { AttributeKey::DateCreated, true };
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+struct RenamedPathPairContainer::Data
+{
+    Data() { reserve(); }
+
+    void reserve()
+    {
+        renamingOrder.reserve(initialCapacity);
+        viewOrder.reserve(initialCapacity);
+    }
+
+    Entry* entryAtViewIndex(int viewIndex) const
+    {
+        if (viewIndex < 0 || std::size_t(viewIndex) >= viewOrder.size()) {
+            return nullptr;
+        }
+        return viewOrder[std::size_t(viewIndex)];
+    }
+
+    // Owns the entries, in the order of addition.
+    std::vector<std::unique_ptr<Entry>> renamingOrder;
+    // The same entries in the order shown.
+    std::vector<Entry*> viewOrder;
+    // Absolute source paths of every pair, for the duplicate test.
+    QSet<QString> absoluteSourcePaths;
+};
+
+RenamedPathPairContainer::RenamedPathPairContainer()
+    : d(std::make_unique<Data>())
+{ }
+
+RenamedPathPairContainer::~RenamedPathPairContainer() = default;
+
+void RenamedPathPairContainer::setDelegate(RenamedPathPairContainerDelegate* delegate)
+{
+    myDelegate = delegate;
+}
+
+int RenamedPathPairContainer::count() const
+{
+    return int(d->viewOrder.size());
+}
+
+void RenamedPathPairContainer::clearRenamedPathPairs()
+{
+    d = std::make_unique<Data>();
+}
+
+void RenamedPathPairContainer::addRelativeSourcePaths(
+    const QStringList& relativePaths, const QString& directory)
+{
+    // Paths are tested against the pairs held before this call only, so a
+    // path listed twice here gives two pairs.
+    std::vector<std::unique_ptr<Entry>> batch;
+    batch.reserve(initialCapacity);
+    for (const QString& relativePath : relativePaths) {
+        if (!havingSameSourceInContainer(relativePath, directory)) {
+            batch.push_back(std::make_unique<Entry>(relativePath, directory));
+        }
+    }
+    d->renamingOrder.reserve(d->renamingOrder.size() + batch.size());
+    d->viewOrder.reserve(d->viewOrder.size() + batch.size());
+    for (std::unique_ptr<Entry>& entry : batch) {
+        d->absoluteSourcePaths.insert(entry->pair.absoluteSourcePath());
+        d->viewOrder.push_back(entry.get());
+        d->renamingOrder.push_back(std::move(entry));
+    }
+}
+
+bool RenamedPathPairContainer::havingSameSourceInContainer(
+    const QString& relativePath, const QString& directory) const
+{
+    // Exact text equality: no case folding, no resolving of links.
+    return d->absoluteSourcePaths.contains(stringByAppendingPathComponent(directory, relativePath));
+}
+
+RenamedPathPair* RenamedPathPairContainer::pathPairAtViewIndex(int viewIndex) const
+{
+    Entry* entry = d->entryAtViewIndex(viewIndex);
+    return entry ? &entry->pair : nullptr;
+}
+
+QString RenamedPathPairContainer::sourceLastPathComponentAtViewIndex(int viewIndex) const
+{
+    const Entry* entry = d->entryAtViewIndex(viewIndex);
+    return entry ? entry->pair.sourceLastPathComponent() : QString();
+}
+
+PathPairState RenamedPathPairContainer::setDestinationLastPathComponent(
+    const QString& component, int viewIndex)
+{
+    Entry* entry = d->entryAtViewIndex(viewIndex);
+    return entry ? entry->pair.setDestinationLastPathComponent(component) : PPS_NO_NAME;
+}
+
+bool RenamedPathPairContainer::setActualRenaming(bool on, int viewIndex)
+{
+    Entry* entry = d->entryAtViewIndex(viewIndex);
+    return entry ? entry->pair.setActualRenaming(on) : false;
+}
+
+bool RenamedPathPairContainer::renameOldPathsToNew()
+{
+    bool renamedAny = false;
+    // Last added first: items inside a folder were added after it.
+    for (std::size_t i = d->renamingOrder.size(); i-- > 0;) {
+        // The delegate runs code of the caller; should it have shortened the
+        // list, stop rather than step past its end.
+        if (i >= d->renamingOrder.size()) {
+            break;
+        }
+        Entry& entry = *d->renamingOrder[i];
+        entry.outcome = entry.pair.renameOldPathToNewWithOutcome();
+        if (entry.outcome.kind == RenameOutcome::Renamed) {
+            renamedAny = true;
+        }
+        if (myDelegate) {
+            myDelegate->endOneRenaming();
+        }
+    }
+    return renamedAny;
+}
+
+RenameOutcome RenamedPathPairContainer::renameOutcomeAtViewIndex(int viewIndex) const
+{
+    const Entry* entry = d->entryAtViewIndex(viewIndex);
+    return entry ? entry->outcome : RenameOutcome();
+}
+
+void RenamedPathPairContainer::sortViewOrderBy(int sortOrder)
+{
+    if (const PairComparator comparator = nameComparator(sortOrder)) {
+        mergeSort(d->viewOrder,
+            [comparator](const Entry* a, const Entry* b) { return (a->pair.*comparator)(b->pair); });
+        return;
+    }
+    const std::optional<AttributeSort> sort = attributeSort(sortOrder);
+    if (!sort) {
+        return;
+    }
+    // One read of each item per sort instead of two at every comparison.
+    std::vector<SortItem> items;
+    items.reserve(d->viewOrder.size());
+    for (Entry* entry : d->viewOrder) {
+        items.push_back({ entry, readAttributeSample(entry->pair.absoluteSourcePath()) });
+    }
+    mergeSort(items, [sort](const SortItem& a, const SortItem& b) {
+        return compareAttributes(a.sample, b.sample, sort->key, sort->reverse);
+    });
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        d->viewOrder[i] = items[i].entry;
+    }
+}
+
+QString RenamedPathPairContainer::description() const
+{
+    QStringList lines;
+    lines.reserve(count());
+    for (const Entry* entry : d->viewOrder) {
+        lines.append(entry->pair.description());
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace velno
