@@ -1,0 +1,17 @@
+#!/bin/sh
+# Builds the core, the CLI and their tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer into build-asan/ and runs every test there.
+# Any sanitizer report ends its test process with a failure.
+. "$(dirname "$0")/setup.sh"
+velno_install_packages
+
+# Exported before the build too: test discovery runs the test programs.
+# Options given by the caller come last and so win.
+ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1:\
+detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+LSAN_OPTIONS="suppressions=$velno_root/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
+
+velno_build build-asan -DVELNO_SANITIZE=ON
+(cd build-asan && ctest --output-on-failure -j"$(nproc)" --timeout 300)
