@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace velno {
@@ -33,6 +34,11 @@ public:
     PerlWrapper();
     // A script of the caller's choice (tests).
     explicit PerlWrapper(const QString& scriptPath);
+    // A script and an interpreter of the caller's choice (tests).
+    PerlWrapper(const QString& scriptPath, const QString& interpreterPath);
+
+    static constexpr const char* kInterpreterPath = "/usr/bin/perl";
+    static constexpr std::chrono::milliseconds kDefaultTimeLimit { 10'000 };
 
     void setOriginalString(const QString& text) { myStrOrigin = text; }
     void setStringToBeFound(const QString& text) { myStrFound = text; }
@@ -42,6 +48,11 @@ public:
 
     const QString& options() const { return myMstrOptions; }
     const QString& scriptPath() const { return myMstrScriptPath; }
+
+    // A child still running after this long is killed and its row counts as
+    // a rejected expression (a pattern that backtracks without end, say).
+    void setTimeLimit(std::chrono::milliseconds limit) { myTimeLimit = limit; }
+    std::chrono::milliseconds timeLimit() const { return myTimeLimit; }
 
     // The script's whole output. Throws InvalidRegularExpressionException or
     // PerlLaunchException.
@@ -57,6 +68,8 @@ private:
     bool myBOptionG = false;
     bool myBOptionI = false;
     QString myMstrScriptPath;
+    QString myStrInterpreterPath;
+    std::chrono::milliseconds myTimeLimit = kDefaultTimeLimit;
 };
 
 } // namespace velno
