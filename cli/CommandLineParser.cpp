@@ -1,0 +1,422 @@
+#include "cli/CommandLineParser.h"
+
+#include <QLatin1StringView>
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+namespace velno {
+
+namespace {
+
+// Which method-specific options a method accepts.
+enum OptionGroup : unsigned
+{
+    EveryMethod = 0,
+    ReplaceOptions = 1u << 0,
+    KeepExtensionOption = 1u << 1,
+    NumberOptions = 1u << 2,
+    FromEndOption = 1u << 3,
+};
+
+enum class ArgumentKind
+{
+    Text,
+    Count,
+    From,
+};
+
+struct MethodSpec
+{
+    QLatin1StringView name;
+    CliMethod method;
+    // The words right after the method, in order; at most two.
+    std::array<QLatin1StringView, 2> argumentNames;
+    std::array<ArgumentKind, 2> argumentKinds;
+    int arity;
+    unsigned groups;
+};
+
+using namespace Qt::StringLiterals;
+
+const MethodSpec methodSpecs[] = {
+    { "replace"_L1, CliMethod::Replace, { "FIND"_L1, "REPLACEMENT"_L1 },
+        { ArgumentKind::Text, ArgumentKind::Text }, 2, ReplaceOptions | KeepExtensionOption },
+    { "number"_L1, CliMethod::Number, {}, {}, 0, NumberOptions },
+    { "upper"_L1, CliMethod::Upper, {}, {}, 0, KeepExtensionOption },
+    { "lower"_L1, CliMethod::Lower, {}, {}, 0, KeepExtensionOption },
+    { "capitalize"_L1, CliMethod::Capitalize, {}, {}, 0, KeepExtensionOption },
+    { "prepend"_L1, CliMethod::Prepend, { "TEXT"_L1 }, { ArgumentKind::Text }, 1, EveryMethod },
+    { "append"_L1, CliMethod::Append, { "TEXT"_L1 }, { ArgumentKind::Text }, 1, EveryMethod },
+    { "insert-before-extension"_L1, CliMethod::InsertBeforeExtension, { "TEXT"_L1 }, { ArgumentKind::Text },
+        1, EveryMethod },
+    { "remove-start"_L1, CliMethod::RemoveStart, { "COUNT"_L1 }, { ArgumentKind::Count }, 1,
+        KeepExtensionOption },
+    { "remove-end"_L1, CliMethod::RemoveEnd, { "COUNT"_L1 }, { ArgumentKind::Count }, 1,
+        KeepExtensionOption },
+    { "remove-range"_L1, CliMethod::RemoveRange, { "FROM"_L1, "COUNT"_L1 },
+        { ArgumentKind::From, ArgumentKind::Count }, 2, FromEndOption | KeepExtensionOption },
+    { "add-extension"_L1, CliMethod::AddExtension, { "EXT"_L1 }, { ArgumentKind::Text }, 1, EveryMethod },
+    { "change-extension"_L1, CliMethod::ChangeExtension, { "EXT"_L1 }, { ArgumentKind::Text }, 1,
+        EveryMethod },
+    { "remove-extension"_L1, CliMethod::RemoveExtension, {}, {}, 0, EveryMethod },
+};
+
+// Index + 1 is the sort code.
+const QLatin1StringView sortKeys[] = {
+    "name"_L1,
+    "name-ci"_L1,
+    "name-desc"_L1,
+    "name-ci-desc"_L1,
+    "size"_L1,
+    "size-desc"_L1,
+    "modified"_L1,
+    "modified-desc"_L1,
+    "created"_L1,
+    "created-desc"_L1,
+};
+
+QString quoted(const QString& word)
+{
+    return u"'"_s + word + u"'"_s;
+}
+
+// An optional sign and ASCII digits only, within the signed 32-bit range.
+// QString::toInt would also take surrounding blanks.
+std::optional<std::int32_t> parseInt32(const QString& word)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < word.size() && (word[i] == u'-' || word[i] == u'+')) {
+        negative = word[i] == u'-';
+        ++i;
+    }
+    if (i == word.size()) {
+        return std::nullopt;
+    }
+    // The magnitude stays below 2^32 while it is checked after every digit.
+    const std::int64_t limit = negative ? -std::int64_t(std::numeric_limits<std::int32_t>::min())
+                                        : std::int64_t(std::numeric_limits<std::int32_t>::max());
+    std::int64_t magnitude = 0;
+    for (; i < word.size(); ++i) {
+        const char16_t c = word[i].unicode();
+        if (c < u'0' || c > u'9') {
+            return std::nullopt;
+        }
+        magnitude = magnitude * 10 + (c - u'0');
+        if (magnitude > limit) {
+            return std::nullopt;
+        }
+    }
+    return std::int32_t(negative ? -magnitude : magnitude);
+}
+
+UsageError notAnInteger(const QString& what, const QString& word)
+{
+    return UsageError { what + u" must be a signed 32-bit integer, not "_s + quoted(word) };
+}
+
+using Setter = std::optional<UsageError> (*)(CommandLineRequest&, const QString&);
+
+struct OptionSpec
+{
+    QLatin1StringView name;
+    bool takesValue;
+    unsigned group;
+    Setter set;
+};
+
+std::optional<UsageError> setInteger(std::int32_t* field, const QString& option, const QString& value)
+{
+    const std::optional<std::int32_t> number = parseInt32(value);
+    if (!number) {
+        return notAnInteger(option, value);
+    }
+    *field = *number;
+    return std::nullopt;
+}
+
+const OptionSpec optionSpecs[] = {
+    { "--regex"_L1, false, ReplaceOptions,
+        [](CommandLineRequest& r, const QString&) -> std::optional<UsageError> {
+            r.regex = true;
+            return std::nullopt;
+        } },
+    { "--ignore-case"_L1, false, ReplaceOptions,
+        [](CommandLineRequest& r, const QString&) -> std::optional<UsageError> {
+            r.ignoreCase = true;
+            return std::nullopt;
+        } },
+    { "--first"_L1, false, ReplaceOptions,
+        [](CommandLineRequest& r, const QString&) -> std::optional<UsageError> {
+            r.firstOnly = true;
+            return std::nullopt;
+        } },
+    { "--keep-extension"_L1, false, KeepExtensionOption,
+        [](CommandLineRequest& r, const QString&) -> std::optional<UsageError> {
+            r.keepExtension = true;
+            return std::nullopt;
+        } },
+    { "--from-end"_L1, false, FromEndOption,
+        [](CommandLineRequest& r, const QString&) -> std::optional<UsageError> {
+            r.fromEnd = true;
+            return std::nullopt;
+        } },
+    { "--prefix"_L1, true, NumberOptions,
+        [](CommandLineRequest& r, const QString& value) -> std::optional<UsageError> {
+            r.prefix = value;
+            return std::nullopt;
+        } },
+    { "--suffix"_L1, true, NumberOptions,
+        [](CommandLineRequest& r, const QString& value) -> std::optional<UsageError> {
+            r.suffix = value;
+            return std::nullopt;
+        } },
+    { "--extension"_L1, true, NumberOptions,
+        [](CommandLineRequest& r, const QString& value) -> std::optional<UsageError> {
+            r.extension = value;
+            return std::nullopt;
+        } },
+    { "--start"_L1, true, NumberOptions,
+        [](CommandLineRequest& r, const QString& value) {
+            return setInteger(&r.start, u"--start"_s, value);
+        } },
+    { "--step"_L1, true, NumberOptions,
+        [](CommandLineRequest& r, const QString& value) { return setInteger(&r.step, u"--step"_s, value); } },
+    { "--digits"_L1, true, NumberOptions,
+        [](CommandLineRequest& r, const QString& value) -> std::optional<UsageError> {
+            const std::optional<std::int32_t> digits = parseInt32(value);
+            if (!digits || *digits < 0 || *digits > 255) {
+                return UsageError { u"--digits must be from 0 to 255, not "_s + quoted(value) };
+            }
+            r.digits = *digits;
+            return std::nullopt;
+        } },
+    { "--same-width"_L1, false, NumberOptions,
+        [](CommandLineRequest& r, const QString&) -> std::optional<UsageError> {
+            r.sameWidth = true;
+            return std::nullopt;
+        } },
+    { "--folders"_L1, false, EveryMethod,
+        [](CommandLineRequest& r, const QString&) -> std::optional<UsageError> {
+            r.addingFolders = true;
+            return std::nullopt;
+        } },
+    { "--no-files"_L1, false, EveryMethod,
+        [](CommandLineRequest& r, const QString&) -> std::optional<UsageError> {
+            r.addingFiles = false;
+            return std::nullopt;
+        } },
+    { "--no-recurse"_L1, false, EveryMethod,
+        [](CommandLineRequest& r, const QString&) -> std::optional<UsageError> {
+            r.recursing = false;
+            return std::nullopt;
+        } },
+    { "--sort"_L1, true, EveryMethod,
+        [](CommandLineRequest& r, const QString& value) -> std::optional<UsageError> {
+            for (std::int32_t i = 0; i < std::int32_t(std::size(sortKeys)); ++i) {
+                if (value == sortKeys[i]) {
+                    r.sortOrder = i + 1;
+                    return std::nullopt;
+                }
+            }
+            return UsageError { u"unknown sort key "_s + quoted(value)
+                + u" (name, name-ci, name-desc, name-ci-desc, size, size-desc, modified, modified-desc, "
+                  u"created, created-desc)"_s };
+        } },
+    { "--apply"_L1, false, EveryMethod,
+        [](CommandLineRequest& r, const QString&) -> std::optional<UsageError> {
+            r.apply = true;
+            return std::nullopt;
+        } },
+    { "--json"_L1, false, EveryMethod,
+        [](CommandLineRequest& r, const QString&) -> std::optional<UsageError> {
+            r.json = true;
+            return std::nullopt;
+        } },
+    { "--strict"_L1, false, EveryMethod,
+        [](CommandLineRequest& r, const QString&) -> std::optional<UsageError> {
+            r.strict = true;
+            return std::nullopt;
+        } },
+};
+
+const MethodSpec* findMethod(const QString& name)
+{
+    for (const MethodSpec& spec : methodSpecs) {
+        if (name == spec.name) {
+            return &spec;
+        }
+    }
+    return nullptr;
+}
+
+const OptionSpec* findOption(const QString& name)
+{
+    for (const OptionSpec& spec : optionSpecs) {
+        if (name == spec.name) {
+            return &spec;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<UsageError> takeMethodArgument(
+    CommandLineRequest& request, const MethodSpec& spec, int position, const QString& word)
+{
+    const QString name = spec.argumentNames[size_t(position)];
+    switch (spec.argumentKinds[size_t(position)]) {
+    case ArgumentKind::Text:
+        (position == 0 ? request.text : request.replacement) = word;
+        return std::nullopt;
+    case ArgumentKind::Count: {
+        const std::optional<std::int32_t> count = parseInt32(word);
+        if (!count) {
+            return notAnInteger(name, word);
+        }
+        if (*count < 0) {
+            return UsageError { name + u" must be 0 or more, not "_s + quoted(word) };
+        }
+        request.count = *count;
+        return std::nullopt;
+    }
+    case ArgumentKind::From: {
+        const std::optional<std::int32_t> from = parseInt32(word);
+        if (!from) {
+            return notAnInteger(name, word);
+        }
+        if (*from < 1) {
+            return UsageError { name + u" counts from 1 and must be 1 or more, not "_s + quoted(word) };
+        }
+        request.from = *from;
+        return std::nullopt;
+    }
+    }
+    return std::nullopt;
+}
+
+bool isOptionWord(const QString& word)
+{
+    // "-" alone is a name like any other.
+    return word.size() > 1 && word.startsWith(u'-');
+}
+
+} // namespace
+
+ParseResult CommandLineParser::parse(const QStringList& arguments)
+{
+    CommandLineRequest request;
+    if (arguments.isEmpty()) {
+        return UsageError { u"no METHOD given"_s };
+    }
+    const QString& first = arguments.first();
+    if (first == "--help"_L1 || first == "-h"_L1) {
+        request.action = CommandLineRequest::Action::Help;
+        return request;
+    }
+    if (first == "--version"_L1) {
+        request.action = CommandLineRequest::Action::Version;
+        return request;
+    }
+    const MethodSpec* method = findMethod(first);
+    if (!method) {
+        return UsageError { u"unknown method "_s + quoted(first) };
+    }
+    request.method = method->method;
+
+    qsizetype index = 1;
+    for (int position = 0; position < method->arity; ++position, ++index) {
+        if (index >= arguments.size()) {
+            return UsageError { method->name + u" needs "_s + method->argumentNames[size_t(position)] };
+        }
+        if (std::optional<UsageError> error
+            = takeMethodArgument(request, *method, position, arguments[index])) {
+            return *error;
+        }
+    }
+
+    bool optionsEnded = false;
+    for (; index < arguments.size(); ++index) {
+        const QString& word = arguments[index];
+        if (!optionsEnded && word == "--"_L1) {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || !isOptionWord(word)) {
+            if (word.isEmpty()) {
+                return UsageError { u"an empty PATH was given"_s };
+            }
+            request.paths << word;
+            continue;
+        }
+        if (word == "--help"_L1 || word == "-h"_L1) {
+            request.action = CommandLineRequest::Action::Help;
+            return request;
+        }
+        if (word == "--version"_L1) {
+            request.action = CommandLineRequest::Action::Version;
+            return request;
+        }
+        const OptionSpec* option = findOption(word);
+        if (!option) {
+            return UsageError { u"unknown option "_s + quoted(word) };
+        }
+        if (option->group != EveryMethod && (method->groups & option->group) == 0) {
+            return UsageError { u"option "_s + option->name + u" does not apply to "_s + method->name };
+        }
+        QString value;
+        if (option->takesValue) {
+            if (index + 1 >= arguments.size()) {
+                return UsageError { u"option "_s + option->name + u" needs a value"_s };
+            }
+            value = arguments[++index];
+        }
+        if (std::optional<UsageError> error = option->set(request, value)) {
+            return *error;
+        }
+    }
+
+    if (request.paths.isEmpty()) {
+        return UsageError { u"no PATH given"_s };
+    }
+    return request;
+}
+
+QString CommandLineParser::helpText()
+{
+    return uR"(Usage: velno-cli METHOD [METHOD ARGUMENTS] [OPTIONS] [--] PATH...
+
+Shows the new names of the files at PATH; renames them with --apply.
+Method arguments are taken literally, even when they begin with "-".
+
+Methods:
+  replace FIND REPLACEMENT       --regex --ignore-case --first --keep-extension
+  number                         --prefix TEXT --suffix TEXT --extension EXT
+                                 --start N --step N --digits N --same-width
+  upper, lower, capitalize       --keep-extension
+  prepend TEXT, append TEXT, insert-before-extension TEXT
+  remove-start COUNT, remove-end COUNT
+                                 --keep-extension
+  remove-range FROM COUNT        --from-end --keep-extension (FROM counts from 1)
+  add-extension EXT, change-extension EXT, remove-extension
+
+Options for every method:
+  --folders        take in folders themselves
+  --no-files       take in no files
+  --no-recurse     do not look below added folders
+  --sort KEY       name, name-ci, name-desc, name-ci-desc, size, size-desc,
+                   modified, modified-desc, created, created-desc
+  --apply          rename on disk after the preview
+  --json           print the outcome as one JSON document
+  --strict         fail when any row cannot be renamed
+  --help, --version
+  --               every word after it is a PATH
+
+Exit status: 0 done, 1 names not renamable, 2 usage error,
+3 some renames failed, 4 the regular-expression interpreter could not run.
+)"_s;
+}
+
+} // namespace velno

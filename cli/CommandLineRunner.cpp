@@ -1,0 +1,408 @@
+#include "cli/CommandLineRunner.h"
+
+#include "cli/CommandLineParser.h"
+#include "cli/OutputFormat.h"
+#include "engine/FilesRenamer.h"
+#include "model/PathPairState.h"
+#include "model/RenameOutcome.h"
+#include "model/RenamedPathPair.h"
+#include "platform/FileManager.h"
+#include "strings/PerlWrapper.h"
+
+#include <QIODevice>
+
+#include <optional>
+#include <vector>
+
+#ifndef VELNO_VERSION
+#define VELNO_VERSION "unknown"
+#endif
+
+namespace velno {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char* const stateNames[] = {
+    "PPS_NO_NAME",
+    "PPS_VALID",
+    "PPS_CASE_ONLY",
+    "PPS_UNCHANGED",
+    "PPS_EXIST",
+    "PPS_LONG",
+    "PPS_DOT_BEGINNING",
+    "PPS_INVALID_REGEXP",
+    "PPS_INVALID_CHARACTER",
+};
+
+QByteArray stateName(int state)
+{
+    if (state < 0 || state >= int(std::size(stateNames))) {
+        return "PPS_UNKNOWN";
+    }
+    return stateNames[state];
+}
+
+// The short mark of a row in the text listing; empty for a valid row.
+QString stateWord(int state)
+{
+    switch (state) {
+    case PPS_VALID:
+        return QString();
+    case PPS_NO_NAME:
+        return u"no name"_s;
+    case PPS_CASE_ONLY:
+        return u"case only"_s;
+    case PPS_UNCHANGED:
+        return u"unchanged"_s;
+    case PPS_EXIST:
+        return u"exists"_s;
+    case PPS_LONG:
+        return u"too long"_s;
+    case PPS_DOT_BEGINNING:
+        return u"leading dot"_s;
+    case PPS_INVALID_REGEXP:
+        return u"invalid regex"_s;
+    case PPS_INVALID_CHARACTER:
+        return u"invalid character"_s;
+    }
+    return u"state "_s + QString::number(state);
+}
+
+QString stateMessage(int state)
+{
+    switch (state) {
+    case PPS_NO_NAME:
+        return u"a row has no new name"_s;
+    case PPS_EXIST:
+        return u"a new name is taken by an item that already exists"_s;
+    case PPS_LONG:
+        return u"a new name is too long"_s;
+    case PPS_DOT_BEGINNING:
+        return u"a new name begins with \".\", which would hide the item"_s;
+    case PPS_INVALID_REGEXP:
+        return u"the regular expression is not valid"_s;
+    case PPS_INVALID_CHARACTER:
+        return u"a new name holds a character that names cannot hold (\"/\")"_s;
+    }
+    return u"a row is in state "_s + QString::number(state);
+}
+
+bool allowsRenaming(int result)
+{
+    return result == PPS_VALID || result == PPS_CASE_ONLY || result == PPS_UNCHANGED;
+}
+
+bool isFault(int state)
+{
+    return state >= PPS_EXIST && state <= PPS_INVALID_CHARACTER;
+}
+
+bool moveFailed(const RenameOutcome& outcome)
+{
+    return outcome.kind == RenameOutcome::Failed || outcome.kind == RenameOutcome::FailedAtTemporaryName;
+}
+
+} // namespace
+
+struct CommandLineRunner::Row
+{
+    QString directory;
+    QString source;
+    QString destination;
+    int state = PPS_NO_NAME;
+    bool ticked = false;
+    RenameOutcome outcome;
+    QString absoluteSource;
+};
+
+struct CommandLineRunner::Outcome
+{
+    int result = PPS_VALID;
+    std::vector<Row> rows;
+    bool applied = false;
+    int renamed = 0;
+    // Absolute source paths of the ticked rows whose move failed.
+    QStringList failed;
+    // For each case-only rename that stopped halfway: where the item is now.
+    QStringList leftAtTemporaryName;
+};
+
+CommandLineRunner::CommandLineRunner(
+    QIODevice* out, QIODevice* err, const QString& workingDirectory, int terminalWidth)
+    : myOut(out)
+    , myErr(err)
+    , myStrWorkingDirectory(workingDirectory)
+    , myTerminalWidth(terminalWidth)
+{ }
+
+int CommandLineRunner::run(const QStringList& arguments)
+{
+    const ParseResult parsed = CommandLineParser::parse(arguments);
+    if (const UsageError* error = std::get_if<UsageError>(&parsed)) {
+        return usageError(error->message);
+    }
+    return run(std::get<CommandLineRequest>(parsed));
+}
+
+QString CommandLineRunner::absoluteCleanPath(const QString& path, const QString& workingDirectory)
+{
+    const QString joined = path.startsWith(u'/') ? path : workingDirectory + u'/' + path;
+    QStringList segments;
+    for (const QString& segment : joined.split(u'/', Qt::SkipEmptyParts)) {
+        if (segment == "."_L1) {
+            continue;
+        }
+        if (segment == ".."_L1) {
+            // Above the root is the root.
+            if (!segments.isEmpty()) {
+                segments.removeLast();
+            }
+            continue;
+        }
+        segments << segment;
+    }
+    return u'/' + segments.join(u'/');
+}
+
+int CommandLineRunner::run(const CommandLineRequest& request)
+{
+    if (request.action == CommandLineRequest::Action::Help) {
+        print(myOut, CommandLineParser::helpText().chopped(1));
+        return ExitDone;
+    }
+    if (request.action == CommandLineRequest::Action::Version) {
+        print(myOut, u"velno-cli "_s + QLatin1StringView(VELNO_VERSION));
+        return ExitDone;
+    }
+
+    // Every PATH is checked before anything is taken in, so a typo stops the
+    // run before it could become a partial one.
+    QStringList paths;
+    for (const QString& typed : request.paths) {
+        if (!typed.startsWith(u'/') && myStrWorkingDirectory.isEmpty()) {
+            return usageError(
+                u"the working folder cannot be determined, so "_s + typed + u" cannot be found"_s);
+        }
+        const QString path = absoluteCleanPath(typed, myStrWorkingDirectory);
+        if (!FileManager::defaultManager().fileExistsAtPath(path)) {
+            return usageError(u"no such file or folder: "_s + typed);
+        }
+        paths << path;
+    }
+
+    Outcome outcome;
+    std::optional<int> blockingState;
+    try {
+        blockingState = runEngine(request, paths, &outcome);
+    } catch (const PerlLaunchException& e) {
+        print(myErr,
+            u"velno-cli: the regular-expression interpreter could not be run: "_s
+                + displayText(QString::fromLocal8Bit(e.what())));
+        return ExitRegexUnavailable;
+    }
+
+    if (request.json) {
+        writeJson(outcome);
+    } else {
+        writeText(outcome, request);
+    }
+
+    if (blockingState) {
+        print(myErr,
+            u"velno-cli: cannot rename: "_s + stateMessage(*blockingState)
+                + (request.apply ? u"; nothing was renamed"_s : QString()));
+        return ExitNotRenamable;
+    }
+    if (!outcome.failed.isEmpty()) {
+        print(myErr,
+            u"velno-cli: "_s + QString::number(outcome.failed.size())
+                + u" of the ticked rows could not be renamed"_s);
+        for (const QString& line : outcome.leftAtTemporaryName) {
+            print(myErr, u"velno-cli: renaming stopped halfway: "_s + displayText(line));
+        }
+        return ExitRenameFailed;
+    }
+    return ExitDone;
+}
+
+int CommandLineRunner::usageError(const QString& message)
+{
+    print(myErr, u"velno-cli: "_s + displayText(message));
+    print(myErr, u"Try 'velno-cli --help' for more information."_s);
+    return ExitUsageError;
+}
+
+std::optional<int> CommandLineRunner::runEngine(
+    const CommandLineRequest& request, const QStringList& paths, Outcome* outcome)
+{
+    FilesRenamer renamer(nullptr);
+    renamer.setAddingFiles(request.addingFiles);
+    renamer.setAddingFolders(request.addingFolders);
+    renamer.setRecursingFolder(request.recursing);
+    renamer.addAbsoluteSourcePaths(paths);
+    if (request.sortOrder != 0) {
+        renamer.sortPathPairsOrderBy(request.sortOrder);
+    }
+    outcome->result = preview(renamer, request);
+
+    std::optional<int> blockingState;
+    if (!allowsRenaming(outcome->result)) {
+        blockingState = outcome->result;
+    } else if (request.strict) {
+        for (int i = 0; i < renamer.countOfAddedPaths(); ++i) {
+            if (isFault(renamer.pathPairStateAtIndex(i))) {
+                blockingState = renamer.pathPairStateAtIndex(i);
+            }
+        }
+    }
+    if (request.apply && !blockingState) {
+        renamer.renameOldPathsToNew();
+        outcome->applied = true;
+    }
+
+    for (int i = 0; i < renamer.countOfAddedPaths(); ++i) {
+        Row row;
+        if (const RenamedPathPair* pair = renamer.pathPairAtIndex(i)) {
+            row.directory = pair->currentDirectoryPath();
+            row.absoluteSource = pair->absoluteSourcePath();
+        }
+        row.source = renamer.relativeSourcePathAtIndex(i);
+        row.destination = renamer.relativeDestinationPathAtIndex(i);
+        row.state = renamer.pathPairStateAtIndex(i);
+        row.ticked = renamer.actualRenamingAtIndex(i);
+        row.outcome = renamer.renameOutcomeAtIndex(i);
+        if (row.outcome.kind == RenameOutcome::Renamed) {
+            ++outcome->renamed;
+        }
+        if (row.ticked && moveFailed(row.outcome)) {
+            outcome->failed << row.absoluteSource;
+            if (row.outcome.kind == RenameOutcome::FailedAtTemporaryName) {
+                outcome->leftAtTemporaryName
+                    << row.absoluteSource + u" is now named "_s + row.outcome.temporaryPath;
+            }
+        }
+        outcome->rows.push_back(row);
+    }
+    return blockingState;
+}
+
+int CommandLineRunner::preview(FilesRenamer& renamer, const CommandLineRequest& r)
+{
+    switch (r.method) {
+    case CliMethod::Replace:
+        return r.regex
+            ? renamer.regularExpressionFindString(
+                r.text, r.replacement, r.ignoreCase, !r.firstOnly, r.keepExtension)
+            : renamer.findString(r.text, r.replacement, r.ignoreCase, !r.firstOnly, r.keepExtension);
+    case CliMethod::Number:
+        return renamer.sequentialNumberWithPrefix(
+            r.prefix, r.suffix, r.extension, r.start, r.step, r.digits, r.sameWidth);
+    case CliMethod::Upper:
+        return renamer.changeCharactersToUppercasesWithExtensionPreserved(r.keepExtension);
+    case CliMethod::Lower:
+        return renamer.changeCharactersToLowercasesWithExtensionPreserved(r.keepExtension);
+    case CliMethod::Capitalize:
+        return renamer.changeCharactersCapitalizedWithExtensionPreserved(r.keepExtension);
+    case CliMethod::Prepend:
+        return renamer.addStringAtBegging(r.text);
+    case CliMethod::Append:
+        return renamer.addStringAtEnd(r.text);
+    case CliMethod::InsertBeforeExtension:
+        return renamer.addStringBeforeExtension(r.text);
+    case CliMethod::RemoveStart:
+        return renamer.removeCharacters(r.count, 0, r.keepExtension);
+    case CliMethod::RemoveEnd:
+        return renamer.removeCharacters(-r.count, 0, r.keepExtension);
+    case CliMethod::RemoveRange:
+        return renamer.removeCharacters(r.fromEnd ? -r.count : r.count, r.from - 1, r.keepExtension);
+    case CliMethod::AddExtension:
+        return renamer.addExtension(r.text);
+    case CliMethod::ChangeExtension:
+        return renamer.changeExtension(r.text);
+    case CliMethod::RemoveExtension:
+        return renamer.removeExtension();
+    }
+    return PPS_VALID;
+}
+
+QString CommandLineRunner::rowLine(const Row& row) const
+{
+    QString mark = stateWord(row.state);
+    if (row.ticked && moveFailed(row.outcome)) {
+        mark = mark.isEmpty() ? u"failed"_s : mark + u", failed"_s;
+    }
+    const QString tail = mark.isEmpty() ? QString() : u"  ("_s + mark + u')';
+    const QString arrow = u" -> "_s;
+    QString source = displayText(row.source);
+    QString destination = displayText(row.destination);
+    if (myTerminalWidth > 0) {
+        // The two names share what the arrow and the mark leave; a short one
+        // gives its unused share to the other.
+        const int room = myTerminalWidth - displayWidth(arrow) - displayWidth(tail);
+        const int sourceWidth = displayWidth(source);
+        const int destinationWidth = displayWidth(destination);
+        if (sourceWidth + destinationWidth > room) {
+            const int half = room / 2;
+            const int sourceRoom
+                = destinationWidth < half ? room - destinationWidth : std::max(half, room - sourceWidth);
+            source = elideMiddle(source, sourceRoom);
+            destination = elideMiddle(destination, room - displayWidth(source));
+        }
+    }
+    return source + arrow + destination + tail;
+}
+
+void CommandLineRunner::writeText(const Outcome& outcome, const CommandLineRequest& request)
+{
+    int renamable = 0;
+    for (const Row& row : outcome.rows) {
+        print(myOut, rowLine(row));
+        renamable += row.ticked ? 1 : 0;
+    }
+    QString summary = QString::number(outcome.rows.size())
+        + (outcome.rows.size() == 1 ? u" row, "_s : u" rows, "_s) + QString::number(renamable)
+        + u" renamable"_s;
+    if (outcome.applied) {
+        summary += u", "_s + QString::number(outcome.renamed) + u" renamed, "_s
+            + QString::number(outcome.failed.size()) + u" failed"_s;
+    } else if (request.apply) {
+        summary += u"; nothing renamed"_s;
+    } else {
+        summary += u"; preview only, --apply renames"_s;
+    }
+    print(myOut, summary);
+}
+
+void CommandLineRunner::writeJson(const Outcome& outcome)
+{
+    QByteArray json = "{\"result\": " + QByteArray::number(outcome.result) + ", \"result_name\": \""
+        + stateName(outcome.result) + "\", \"rows\": [";
+    bool first = true;
+    for (const Row& row : outcome.rows) {
+        if (!first) {
+            json += ", ";
+        }
+        first = false;
+        json += "{\"directory\": " + jsonString(row.directory) + ", \"source\": " + jsonString(row.source)
+            + ", \"destination\": " + jsonString(row.destination)
+            + ", \"state\": " + QByteArray::number(row.state) + ", \"state_name\": \"" + stateName(row.state)
+            + "\", \"ticked\": " + (row.ticked ? "true" : "false") + "}";
+    }
+    json += "], \"applied\": ";
+    json += outcome.applied ? "true" : "false";
+    json += ", \"renamed\": " + QByteArray::number(outcome.renamed) + ", \"failed\": [";
+    for (qsizetype i = 0; i < outcome.failed.size(); ++i) {
+        json += (i == 0 ? "" : ", ") + jsonString(outcome.failed[i]);
+    }
+    json += "]}\n";
+    myOut->write(json);
+}
+
+void CommandLineRunner::print(QIODevice* device, const QString& line)
+{
+    device->write((line + u'\n').toUtf8());
+}
+
+} // namespace velno

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "cli/CommandLineRequest.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QIODevice;
+
+namespace velno {
+
+class FilesRenamer;
+
+// Runs one command line against the engine and prints what happened. Output
+// goes to the two devices it is given (standard output and error in the
+// program, buffers in tests); neither is owned.
+class CommandLineRunner
+{
+public:
+    enum ExitStatus : int
+    {
+        ExitDone = 0,
+        ExitNotRenamable = 1,
+        ExitUsageError = 2,
+        ExitRenameFailed = 3,
+        ExitRegexUnavailable = 4,
+    };
+
+    // terminalWidth 0: lines are never shortened (output is not a terminal).
+    CommandLineRunner(QIODevice* out, QIODevice* err, const QString& workingDirectory, int terminalWidth = 0);
+
+    // The words after the program name; returns the exit status.
+    int run(const QStringList& arguments);
+    int run(const CommandLineRequest& request);
+
+    // The path made absolute against the directory, with "." and ".."
+    // segments, repeated and trailing "/" removed, looking at the text only.
+    static QString absoluteCleanPath(const QString& path, const QString& workingDirectory);
+
+private:
+    struct Row;
+    struct Outcome;
+
+    int usageError(const QString& message);
+    // Takes the paths in, previews and, when asked and allowed, renames. The
+    // state that forbids renaming, if any.
+    std::optional<int> runEngine(
+        const CommandLineRequest& request, const QStringList& paths, Outcome* outcome);
+    int preview(FilesRenamer& renamer, const CommandLineRequest& request);
+    void writeText(const Outcome& outcome, const CommandLineRequest& request);
+    void writeJson(const Outcome& outcome);
+    QString rowLine(const Row& row) const;
+    void print(QIODevice* device, const QString& line);
+
+    QIODevice* myOut;
+    QIODevice* myErr;
+    QString myStrWorkingDirectory;
+    int myTerminalWidth;
+};
+
+} // namespace velno

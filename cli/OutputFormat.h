@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// How the command line shows names: exactly in JSON, readably and safely on
+// a terminal.
+namespace velno {
+
+// The string as a quoted JSON string in UTF-8. A lone surrogate (what the
+// file-name codec makes of an undecodable byte) is written as the escape
+// \udcXX, which a general-purpose JSON writer would replace by U+FFFD.
+QByteArray jsonString(const QString& text);
+
+// The name for a terminal line: undecodable bytes as \xNN, control
+// characters as \xNN or \uNNNN, and the direction overrides as \uNNNN, so a
+// name can neither break the line nor drive the terminal.
+QString displayText(const QString& text);
+
+// Terminal columns the text takes: 2 for wide East Asian characters and
+// emoji, 0 for combining marks, 1 otherwise.
+int displayWidth(const QString& text);
+
+// The text cut in the middle to at most width columns, with "…" where it was
+// cut; the end (the file name) keeps the larger share.
+QString elideMiddle(const QString& text, int width);
+
+} // namespace velno

@@ -1,0 +1,67 @@
+#include "cli/CommandLineRunner.h"
+#include "platform/FileNameCodec.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+#include <exception>
+
+#include <limits.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+// Lines are shortened only for a terminal; piped output keeps whole names.
+int terminalWidth()
+{
+    struct winsize size = {};
+    if (!isatty(STDOUT_FILENO) || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) {
+        return 0;
+    }
+    return size.ws_col;
+}
+
+// getcwd rather than QDir::currentPath, which decodes a folder name that is
+// not UTF-8 lossily. Empty when the folder cannot be determined.
+QString workingDirectory()
+{
+    char buffer[PATH_MAX];
+    if (!getcwd(buffer, sizeof buffer)) {
+        return QString();
+    }
+    return velno::decodeFileName(buffer);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Decoded by the file-name codec before Qt sees argv:
+    // QCoreApplication::arguments() would lose bytes that are not UTF-8.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << velno::decodeFileName(argv[i]);
+    }
+    // The engine finds its resources beside the executable through the
+    // application object.
+    QCoreApplication app(argc, argv);
+
+    QFile out;
+    QFile err;
+    if (!out.open(STDOUT_FILENO, QIODevice::WriteOnly) || !err.open(STDERR_FILENO, QIODevice::WriteOnly)) {
+        return velno::CommandLineRunner::ExitUsageError;
+    }
+    velno::CommandLineRunner runner(&out, &err, workingDirectory(), terminalWidth());
+    int status;
+    try {
+        status = runner.run(arguments);
+    } catch (const std::exception& e) {
+        err.write(QByteArray("velno-cli: internal error: ") + e.what() + '\n');
+        status = velno::CommandLineRunner::ExitNotRenamable;
+    }
+    out.flush();
+    err.flush();
+    return status;
+}

@@ -1,0 +1,484 @@
+// End-to-end: the built velno-cli on real temporary folders.
+
+#include "platform/FileNameCodec.h"
+#include "tests/support/TestDir.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace velno;
+using namespace Qt::StringLiterals;
+using velno::test::TestDir;
+
+namespace {
+
+QString builtProgram()
+{
+    return QStringLiteral(VELNO_BIN_DIR "/velno-cli");
+}
+
+struct CliResult
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+
+    QJsonObject json() const
+    {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(out, &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << out.toStdString();
+        EXPECT_TRUE(document.isObject());
+        return document.object();
+    }
+
+    // "source -> destination" of every row, in view order.
+    QStringList rows() const
+    {
+        QStringList result;
+        for (const QJsonValue& row : json().value("rows"_L1).toArray()) {
+            result << row["source"_L1].toString() + u" -> "_s + row["destination"_L1].toString();
+        }
+        return result;
+    }
+
+    QStringList sources() const
+    {
+        QStringList result;
+        for (const QJsonValue& row : json().value("rows"_L1).toArray()) {
+            result << row["source"_L1].toString();
+        }
+        return result;
+    }
+};
+
+CliResult runProgram(const QString& program, const QStringList& arguments, const QString& workingDirectory)
+{
+    QProcess process;
+    process.setWorkingDirectory(workingDirectory);
+    process.start(program, arguments);
+    CliResult result;
+    if (!process.waitForFinished(60000)) {
+        ADD_FAILURE() << "velno-cli did not finish";
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+std::string traceOf(const QStringList& arguments)
+{
+    return (u"velno-cli ["_s + arguments.join(u"] ["_s) + u"]"_s).toStdString();
+}
+
+class VelnoCliTest : public ::testing::Test
+{
+protected:
+    CliResult cli(const QStringList& arguments) const
+    {
+        return runProgram(builtProgram(), arguments, dir.path());
+    }
+
+    TestDir dir;
+};
+
+// Each method once, previewed: the new names follow the method, and nothing
+// on disk changes without --apply.
+TEST(VelnoCliMethodsTest, EveryMethodPreviewsWithoutRenaming)
+{
+    struct Case
+    {
+        QStringList files;
+        QStringList arguments; // the PATHs follow: the files, in order
+        QStringList rows;
+    };
+    const Case cases[] = {
+        { { u"song-v1-v1.flac"_s }, { u"replace"_s, u"-v1"_s, u"_"_s },
+            { u"song-v1-v1.flac -> song__.flac"_s } },
+        { { u"song-v1-v1.flac"_s }, { u"replace"_s, u"-v1"_s, u""_s, u"--first"_s },
+            { u"song-v1-v1.flac -> song-v1.flac"_s } },
+        { { u"Banana.TXT"_s }, { u"replace"_s, u"a"_s, u"o"_s, u"--ignore-case"_s, u"--keep-extension"_s },
+            { u"Banana.TXT -> Bonono.TXT"_s } },
+        { { u"track-07.ogg"_s },
+            { u"replace"_s, u"^(\\w+)-(\\d+)$"_s, u"$2 $1"_s, u"--regex"_s, u"--keep-extension"_s },
+            { u"track-07.ogg -> 07 track.ogg"_s } },
+        { { u"a.jpg"_s, u"b"_s },
+            { u"number"_s, u"--prefix"_s, u"img_"_s, u"--digits"_s, u"3"_s, u"--start"_s, u"8"_s, u"--step"_s,
+                u"-2"_s },
+            { u"a.jpg -> img_008.jpg"_s, u"b -> img_006"_s } },
+        { { u"a.txt"_s, u"b"_s }, { u"number"_s, u"--suffix"_s, u"_x"_s, u"--extension"_s, u"jpg"_s },
+            { u"a.txt -> 1_x.jpg"_s, u"b -> 2_x.jpg"_s } },
+        { { u"a.txt"_s, u"b.txt"_s },
+            { u"number"_s, u"--extension"_s, u""_s, u"--start"_s, u"9"_s, u"--same-width"_s },
+            { u"a.txt -> 09"_s, u"b.txt -> 10"_s } },
+        { { u"abc.txt"_s }, { u"upper"_s, u"--keep-extension"_s }, { u"abc.txt -> ABC.txt"_s } },
+        { { u"ÄBC.TXT"_s }, { u"lower"_s }, { u"ÄBC.TXT -> äbc.txt"_s } },
+        { { u"hello wORLD.txt"_s }, { u"capitalize"_s, u"--keep-extension"_s },
+            { u"hello wORLD.txt -> Hello World.txt"_s } },
+        { { u"a.txt"_s }, { u"prepend"_s, u"-x-"_s }, { u"a.txt -> -x-a.txt"_s } },
+        { { u"a.txt"_s }, { u"append"_s, u"_old"_s }, { u"a.txt -> a.txt_old"_s } },
+        { { u"a.txt"_s }, { u"insert-before-extension"_s, u"_v2"_s }, { u"a.txt -> a_v2.txt"_s } },
+        { { u"abcdef.txt"_s }, { u"remove-start"_s, u"2"_s }, { u"abcdef.txt -> cdef.txt"_s } },
+        { { u"abcdef.txt"_s }, { u"remove-end"_s, u"2"_s, u"--keep-extension"_s },
+            { u"abcdef.txt -> abcd.txt"_s } },
+        { { u"abcdef"_s }, { u"remove-range"_s, u"2"_s, u"3"_s }, { u"abcdef -> aef"_s } },
+        { { u"abcdef"_s }, { u"remove-range"_s, u"2"_s, u"3"_s, u"--from-end"_s }, { u"abcdef -> abf"_s } },
+        { { u"a.txt"_s }, { u"add-extension"_s, u"bak"_s }, { u"a.txt -> a.txt.bak"_s } },
+        { { u"a.txt"_s }, { u"change-extension"_s, u"md"_s }, { u"a.txt -> a.md"_s } },
+        { { u"a.tar.gz"_s }, { u"remove-extension"_s }, { u"a.tar.gz -> a.tar"_s } },
+    };
+    for (const Case& c : cases) {
+        TestDir dir;
+        dir.createFiles(c.files);
+        QStringList arguments = c.arguments;
+        arguments << u"--json"_s;
+        for (const QString& file : c.files) {
+            arguments << dir.absolute(file);
+        }
+        SCOPED_TRACE(traceOf(arguments));
+        const CliResult result = runProgram(builtProgram(), arguments, dir.path());
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_EQ(result.rows(), c.rows);
+        EXPECT_FALSE(result.json().value("applied"_L1).toBool());
+        QStringList listing = c.files;
+        listing.sort();
+        EXPECT_EQ(dir.listing(), listing);
+    }
+}
+
+TEST_F(VelnoCliTest, JsonDescribesEveryRowAndApplyRenames)
+{
+    dir.createFile(u"photos/a.jpg"_s, "A");
+    dir.createFile(u"photos/B.JPG"_s, "B");
+    const CliResult result = cli({ u"upper"_s, dir.absolute(u"photos"_s), u"--json"_s, u"--apply"_s });
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QJsonObject json = result.json();
+    EXPECT_EQ(json["result"_L1].toInt(), 3);
+    EXPECT_EQ(json["result_name"_L1].toString(), u"PPS_UNCHANGED"_s);
+    const QJsonArray rows = json["rows"_L1].toArray();
+    ASSERT_EQ(rows.size(), 2);
+    // The folder's own walk lists B.JPG before a.jpg.
+    EXPECT_EQ(rows[0]["directory"_L1].toString(), dir.path());
+    EXPECT_EQ(rows[0]["source"_L1].toString(), u"photos/B.JPG"_s);
+    EXPECT_EQ(rows[0]["destination"_L1].toString(), u"photos/B.JPG"_s);
+    EXPECT_EQ(rows[0]["state"_L1].toInt(), 3);
+    EXPECT_EQ(rows[0]["state_name"_L1].toString(), u"PPS_UNCHANGED"_s);
+    EXPECT_FALSE(rows[0]["ticked"_L1].toBool());
+    EXPECT_EQ(rows[1]["source"_L1].toString(), u"photos/a.jpg"_s);
+    EXPECT_EQ(rows[1]["destination"_L1].toString(), u"photos/A.JPG"_s);
+    EXPECT_EQ(rows[1]["state_name"_L1].toString(), u"PPS_VALID"_s);
+    EXPECT_TRUE(rows[1]["ticked"_L1].toBool());
+    EXPECT_TRUE(json["applied"_L1].toBool());
+    EXPECT_EQ(json["renamed"_L1].toInt(), 1);
+    EXPECT_EQ(json["failed"_L1].toArray().size(), 0);
+    EXPECT_EQ(dir.listing(), QStringList({ u"photos/"_s, u"photos/A.JPG"_s, u"photos/B.JPG"_s }));
+    EXPECT_EQ(dir.readFile(u"photos/A.JPG"_s), "A");
+}
+
+TEST_F(VelnoCliTest, TextListsRowsWithMarksAndASummary)
+{
+    dir.createFiles({ u"a.txt"_s, u"B.TXT"_s, u"c.txt"_s, u"C.TXT"_s });
+    const CliResult preview = cli({ u"upper"_s, u"a.txt"_s, u"B.TXT"_s, u"c.txt"_s });
+    EXPECT_EQ(preview.exitCode, 1);
+    EXPECT_EQ(preview.out,
+        "a.txt -> A.TXT\n"
+        "B.TXT -> B.TXT  (unchanged)\n"
+        "c.txt -> C.TXT  (exists)\n"
+        "3 rows, 1 renamable; preview only, --apply renames\n");
+    EXPECT_TRUE(preview.err.contains("already exists")) << preview.err.toStdString();
+
+    const CliResult applied = cli({ u"upper"_s, u"c.txt"_s, u"a.txt"_s, u"B.TXT"_s, u"--apply"_s });
+    EXPECT_EQ(applied.exitCode, 0) << applied.err.toStdString();
+    EXPECT_TRUE(applied.out.endsWith("3 rows, 1 renamable, 1 renamed, 0 failed\n"))
+        << applied.out.toStdString();
+    EXPECT_TRUE(applied.err.isEmpty());
+    EXPECT_TRUE(dir.exists(u"A.TXT"_s));
+    EXPECT_FALSE(dir.exists(u"a.txt"_s));
+}
+
+TEST_F(VelnoCliTest, SortKeysOrderTheRowsBeforeNumbering)
+{
+    // Creation order a1, b10, B2; modification order b10, a1, B2; sizes B2 < a1 < b10.
+    const QDateTime now = QDateTime::currentDateTime();
+    dir.createFile(u"a1.txt"_s, "22", now.addSecs(-100));
+    QThread::msleep(30); // birth times come from a coarse clock
+    dir.createFile(u"b10.txt"_s, "333", now.addSecs(-200));
+    QThread::msleep(30);
+    dir.createFile(u"B2.txt"_s, "1", now.addSecs(-10));
+
+    struct Case
+    {
+        QString key;
+        QStringList order;
+    };
+    const Case cases[] = {
+        { QString(), { u"b10.txt"_s, u"a1.txt"_s, u"B2.txt"_s } }, // the order given
+        { u"name"_s, { u"B2.txt"_s, u"a1.txt"_s, u"b10.txt"_s } },
+        { u"name-ci"_s, { u"a1.txt"_s, u"B2.txt"_s, u"b10.txt"_s } },
+        { u"name-desc"_s, { u"b10.txt"_s, u"a1.txt"_s, u"B2.txt"_s } },
+        { u"name-ci-desc"_s, { u"b10.txt"_s, u"B2.txt"_s, u"a1.txt"_s } },
+        { u"size"_s, { u"B2.txt"_s, u"a1.txt"_s, u"b10.txt"_s } },
+        { u"size-desc"_s, { u"b10.txt"_s, u"a1.txt"_s, u"B2.txt"_s } },
+        { u"modified"_s, { u"b10.txt"_s, u"a1.txt"_s, u"B2.txt"_s } },
+        { u"modified-desc"_s, { u"B2.txt"_s, u"a1.txt"_s, u"b10.txt"_s } },
+        { u"created"_s, { u"a1.txt"_s, u"b10.txt"_s, u"B2.txt"_s } },
+        { u"created-desc"_s, { u"B2.txt"_s, u"b10.txt"_s, u"a1.txt"_s } },
+    };
+    for (const Case& c : cases) {
+        QStringList arguments { u"number"_s, u"--json"_s, u"b10.txt"_s, u"a1.txt"_s, u"B2.txt"_s };
+        if (!c.key.isEmpty()) {
+            arguments << u"--sort"_s << c.key;
+        }
+        SCOPED_TRACE(traceOf(arguments));
+        const CliResult result = cli(arguments);
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_EQ(result.sources(), c.order);
+        // Numbers follow the sorted order.
+        EXPECT_EQ(result.rows().first(), c.order.first() + u" -> 1.txt"_s);
+    }
+}
+
+TEST_F(VelnoCliTest, SwitchesChooseWhatAFolderBringsIn)
+{
+    dir.createFiles({ u"top/f.txt"_s, u"top/sub/g.txt"_s, u"top/.hidden"_s });
+    struct Case
+    {
+        QStringList switches;
+        QStringList sources;
+    };
+    const Case cases[] = {
+        { {}, { u"top/f.txt"_s, u"top/sub/g.txt"_s } },
+        { { u"--folders"_s }, { u"top"_s, u"top/f.txt"_s, u"top/sub"_s, u"top/sub/g.txt"_s } },
+        { { u"--folders"_s, u"--no-files"_s }, { u"top"_s, u"top/sub"_s } },
+        { { u"--no-recurse"_s }, {} },
+        { { u"--no-recurse"_s, u"--folders"_s }, { u"top"_s } },
+    };
+    for (const Case& c : cases) {
+        const QStringList arguments = QStringList { u"upper"_s, u"--json"_s, u"top/"_s } + c.switches;
+        SCOPED_TRACE(traceOf(arguments));
+        const CliResult result = cli(arguments);
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_EQ(result.sources(), c.sources);
+    }
+}
+
+TEST_F(VelnoCliTest, RunResultFollowsTheLastRowThatIsNotValid)
+{
+    dir.createFiles({ u"x.txt"_s, u"X.TXT"_s, u"b.txt"_s, u"C.TXT"_s });
+    const QStringList files { u"x.txt"_s, u"b.txt"_s, u"C.TXT"_s };
+    QStringList reversed = files;
+    std::reverse(reversed.begin(), reversed.end());
+    const QStringList before = dir.listing();
+
+    // Exists, valid, unchanged: the result is unchanged, and only the ticked row moves.
+    const CliResult strict
+        = cli(QStringList { u"upper"_s, u"--apply"_s, u"--strict"_s, u"--json"_s } + files);
+    EXPECT_EQ(strict.exitCode, 1);
+    EXPECT_EQ(strict.json()["result"_L1].toInt(), 3);
+    EXPECT_FALSE(strict.json()["applied"_L1].toBool());
+    EXPECT_TRUE(strict.err.contains("nothing was renamed")) << strict.err.toStdString();
+    EXPECT_EQ(dir.listing(), before);
+
+    const CliResult other = cli(QStringList { u"upper"_s, u"--apply"_s, u"--json"_s } + reversed);
+    EXPECT_EQ(other.exitCode, 1);
+    EXPECT_EQ(other.json()["result_name"_L1].toString(), u"PPS_EXIST"_s);
+    EXPECT_FALSE(other.json()["applied"_L1].toBool());
+    EXPECT_EQ(dir.listing(), before);
+
+    const CliResult result = cli(QStringList { u"upper"_s, u"--apply"_s, u"--json"_s } + files);
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.json()["renamed"_L1].toInt(), 1);
+    EXPECT_EQ(dir.listing(), QStringList({ u"B.TXT"_s, u"C.TXT"_s, u"X.TXT"_s, u"x.txt"_s }));
+}
+
+TEST_F(VelnoCliTest, RefusedNamesExitOneAndRenameNothing)
+{
+    dir.createFiles({ u"a.txt"_s, u"b.txt"_s });
+    struct Case
+    {
+        QStringList arguments;
+        const char* state;
+        const char* message;
+    };
+    const Case cases[] = {
+        // The CLI passes "/" on as typed; a name cannot hold it.
+        { { u"prepend"_s, u"new/"_s }, "PPS_INVALID_CHARACTER", "\"/\"" },
+        { { u"prepend"_s, u"."_s }, "PPS_DOT_BEGINNING", "begins with \".\"" },
+        { { u"append"_s, QString(300, u'x') }, "PPS_LONG", "too long" },
+        { { u"replace"_s, u"(("_s, u"x"_s, u"--regex"_s }, "PPS_INVALID_REGEXP", "regular expression" },
+    };
+    for (const Case& c : cases) {
+        const QStringList arguments
+            = c.arguments + QStringList { u"--apply"_s, u"--json"_s, u"a.txt"_s, u"b.txt"_s };
+        SCOPED_TRACE(traceOf(arguments));
+        const CliResult result = cli(arguments);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.json()["result_name"_L1].toString(), QLatin1StringView(c.state));
+        EXPECT_TRUE(result.err.contains(c.message)) << result.err.toStdString();
+        EXPECT_EQ(dir.listing(), QStringList({ u"a.txt"_s, u"b.txt"_s }));
+    }
+}
+
+TEST_F(VelnoCliTest, UsageErrorsExitTwoAndTouchNothing)
+{
+    dir.createFile(u"a.txt"_s);
+    ASSERT_EQ(::symlink("nowhere", QFile::encodeName(dir.absolute(u"dangling"_s)).constData()), 0);
+    struct Case
+    {
+        QStringList arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        { {}, "no METHOD given" },
+        { { u"rename"_s, u"a.txt"_s }, "unknown method 'rename'" },
+        { { u"upper"_s, u"--apply"_s }, "no PATH given" },
+        { { u"upper"_s, u"--bogus"_s, u"a.txt"_s }, "unknown option '--bogus'" },
+        { { u"number"_s, u"--start"_s, u"2147483648"_s, u"a.txt"_s }, "signed 32-bit" },
+        { { u"remove-range"_s, u"0"_s, u"1"_s, u"a.txt"_s }, "FROM" },
+        // A typo among the PATHs stops the whole run, not just its own part.
+        { { u"upper"_s, u"--apply"_s, u"a.txt"_s, u"a.tx"_s }, "no such file or folder: a.tx" },
+        { { u"upper"_s, u"--apply"_s, u"a.txt"_s, u"dangling/.."_s, u"dangling/x"_s }, "dangling/x" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(traceOf(c.arguments));
+        const CliResult result = cli(c.arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+        EXPECT_TRUE(result.err.contains(c.message)) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains("velno-cli --help")) << result.err.toStdString();
+        EXPECT_EQ(dir.listing(), QStringList({ u"a.txt"_s, u"dangling"_s }));
+    }
+
+    // A dangling link exists: it is taken in like any other name.
+    const CliResult link = cli({ u"upper"_s, u"dangling"_s, u"--apply"_s });
+    EXPECT_EQ(link.exitCode, 0) << link.err.toStdString();
+    EXPECT_EQ(dir.listing(), QStringList({ u"DANGLING"_s, u"a.txt"_s }));
+}
+
+TEST_F(VelnoCliTest, FailedMovesExitThreeAndLoseNothing)
+{
+    dir.createFile(u"a.txt"_s, "first");
+    dir.createFile(u"b.txt"_s, "second");
+    // Step 0 gives both the same name: the row added last moves first, and the
+    // other's move then finds the name taken.
+    const CliResult result = cli({ u"number"_s, u"--step"_s, u"0"_s, u"--prefix"_s, u"x"_s, u"a.txt"_s,
+        u"b.txt"_s, u"--apply"_s, u"--json"_s });
+    EXPECT_EQ(result.exitCode, 3);
+    const QJsonObject json = result.json();
+    EXPECT_TRUE(json["applied"_L1].toBool());
+    EXPECT_EQ(json["renamed"_L1].toInt(), 1);
+    EXPECT_EQ(json["failed"_L1].toArray(), QJsonArray({ dir.absolute(u"a.txt"_s) }));
+    EXPECT_TRUE(result.err.contains("could not be renamed")) << result.err.toStdString();
+    EXPECT_EQ(dir.readFile(u"a.txt"_s), "first");
+    EXPECT_EQ(dir.readFile(u"x1.txt"_s), "second");
+    EXPECT_EQ(dir.listing(), QStringList({ u"a.txt"_s, u"x1.txt"_s }));
+}
+
+TEST_F(VelnoCliTest, RegexWithoutItsScriptExitsFour)
+{
+    // A copy of the program whose resources folder holds no script.
+    TestDir prefix;
+    prefix.createFolder(u"bin"_s);
+    const QString copy = prefix.absolute(u"bin/velno-cli"_s);
+    ASSERT_TRUE(QFile::copy(builtProgram(), copy));
+    dir.createFile(u"a.txt"_s);
+    const CliResult result = runProgram(copy,
+        { u"replace"_s, u"a"_s, u"b"_s, u"--regex"_s, u"--apply"_s, u"--json"_s, u"a.txt"_s }, dir.path());
+    EXPECT_EQ(result.exitCode, 4);
+    EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+    EXPECT_TRUE(result.err.contains("regular-expression interpreter")) << result.err.toStdString();
+    EXPECT_EQ(dir.listing(), QStringList({ u"a.txt"_s }));
+}
+
+TEST_F(VelnoCliTest, NamesWithSpacesNonAsciiAndLeadingDashes)
+{
+    dir.createFile(u"-my file é.txt"_s, "x");
+    dir.createFile(u"日本/--x"_s);
+    const CliResult result = cli(
+        { u"prepend"_s, u"new "_s, u"--apply"_s, u"--json"_s, u"--"_s, u"-my file é.txt"_s, u"日本/--x"_s });
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.rows(), QStringList({ u"-my file é.txt -> new -my file é.txt"_s, u"--x -> new --x"_s }));
+    EXPECT_EQ(dir.listing(), QStringList({ u"new -my file é.txt"_s, u"日本/"_s, u"日本/new --x"_s }));
+}
+
+TEST_F(VelnoCliTest, PathsAreMadeAbsoluteAndCleanedWithoutResolvingLinks)
+{
+    dir.createFiles({ u"sub/a.txt"_s, u"b.txt"_s });
+    ASSERT_EQ(::symlink("sub", QFile::encodeName(dir.absolute(u"link"_s)).constData()), 0);
+    const QString here = QDir(dir.path()).canonicalPath();
+    const CliResult result
+        = cli({ u"upper"_s, u"--json"_s, u"./sub/../b.txt"_s, u"link/a.txt"_s, u"sub/"_s });
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QJsonArray rows = result.json()["rows"_L1].toArray();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(
+        rows[0]["directory"_L1].toString() + u'/' + rows[0]["source"_L1].toString(), here + u"/b.txt"_s);
+    EXPECT_EQ(
+        rows[1]["directory"_L1].toString() + u'/' + rows[1]["source"_L1].toString(), here + u"/link/a.txt"_s);
+    EXPECT_EQ(
+        rows[2]["directory"_L1].toString() + u'/' + rows[2]["source"_L1].toString(), here + u"/sub/a.txt"_s);
+
+    // "." is the working folder itself, taken in as a folder.
+    const CliResult dot
+        = runProgram(builtProgram(), { u"upper"_s, u"--json"_s, u"."_s }, dir.absolute(u"sub"_s));
+    ASSERT_EQ(dot.exitCode, 0) << dot.err.toStdString();
+    EXPECT_EQ(dot.sources(), QStringList({ u"sub/a.txt"_s }));
+    EXPECT_EQ(dot.json()["rows"_L1].toArray()[0]["directory"_L1].toString(), here);
+}
+
+// The name's bytes reach the program raw (a shell builds the argument, as
+// QProcess would encode it as UTF-8), and JSON gives them back as \udcXX.
+TEST_F(VelnoCliTest, BytesThatAreNotUtf8SurviveArgumentsAndJson)
+{
+    dir.createFileBytes("a\xff.txt", "raw");
+    const CliResult result = runProgram(u"/bin/sh"_s,
+        { u"-c"_s, u"exec \"$0\" upper --json --apply \"$(printf 'a\\377.txt')\""_s, builtProgram() },
+        dir.path());
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains("\"source\": \"a\\udcff.txt\"")) << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains("\"destination\": \"A\\udcff.TXT\"")) << result.out.toStdString();
+    const QString destination = result.json()["rows"_L1].toArray()[0]["destination"_L1].toString();
+    EXPECT_EQ(encodeFileName(destination), QByteArray("A\xff.TXT"));
+    struct stat info;
+    EXPECT_EQ(::lstat((QFile::encodeName(dir.path()) + "/A\xff.TXT").constData(), &info), 0);
+
+    // Text shows the byte as an escape.
+    const CliResult text = runProgram(u"/bin/sh"_s,
+        { u"-c"_s, u"exec \"$0\" lower \"$(printf 'A\\377.TXT')\""_s, builtProgram() }, dir.path());
+    EXPECT_EQ(text.exitCode, 0) << text.err.toStdString();
+    EXPECT_TRUE(text.out.startsWith("A\\xff.TXT -> a\\xff.txt\n")) << text.out.toStdString();
+}
+
+TEST_F(VelnoCliTest, HelpAndVersion)
+{
+    const CliResult help = cli({ u"--help"_s });
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith("Usage: velno-cli METHOD")) << help.out.toStdString();
+    for (const QByteArray& line : help.out.split('\n')) {
+        EXPECT_LE(line.size(), 80) << line.toStdString();
+    }
+    const CliResult version = cli({ u"--version"_s });
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(QRegularExpression(u"^velno-cli \\d+\\.\\d+\\.\\d+\n$"_s)
+                    .match(QString::fromUtf8(version.out))
+                    .hasMatch())
+        << version.out.toStdString();
+}
+
+} // namespace
