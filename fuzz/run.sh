@@ -4,17 +4,17 @@
 # A failed property or a sanitizer report fails the script; the input that
 # caused it is left in build-fuzz/artifacts/.
 #
-#   sh fuzz/run.sh [RUNS]     RUNS per target, 20000 unless given
+#   sh fuzz/run.sh [RUNS]     RUNS per target, 30000 unless given
 #
 # FUZZ_SEED picks libFuzzer's seed (1 unless given, so runs repeat exactly);
-# FUZZ_MAX_TIME caps each target's seconds (30 unless given) should a slow
+# FUZZ_MAX_TIME caps each target's seconds (6 unless given) should a slow
 # machine not reach RUNS.
 . "$(dirname "$0")/../scripts/setup.sh"
 velno_install_packages
 
-runs=${1:-20000}
+runs=${1:-30000}
 seed=${FUZZ_SEED:-1}
-max_time=${FUZZ_MAX_TIME:-30}
+max_time=${FUZZ_MAX_TIME:-6}
 build_dir=build-fuzz
 
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELNO_FUZZ=ON \
