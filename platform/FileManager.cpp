@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <dirent.h>
@@ -55,9 +56,12 @@ bool statEntry(const QString& path, bool traverseLink, unsigned int mask, struct
 
 struct WalkEntry
 {
-    QString name;
+    QString relative; // the path below the top, built once
+    qsizetype nameStart = 0; // where the entry's own name starts in it
     QByteArray folderBytes; // the raw name, kept for folders only
     bool isFolder = false;
+
+    QStringView name() const { return QStringView(relative).mid(nameStart); }
 };
 
 // Reads the folder open at fd (taking it over), then lists each entry and,
@@ -84,28 +88,32 @@ bool walkFolder(int fd, const QString& prefix, QStringList& out)
             isFolder
                 = ::fstatat(::dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
         }
+        const qsizetype length = qsizetype(std::strlen(name));
         WalkEntry& added = entries.emplace_back();
-        added.name = decodeFileName(name);
+        added.relative.reserve(prefix.size() + 1 + length);
+        if (!prefix.isEmpty()) {
+            added.relative.append(prefix);
+            added.relative.append(QLatin1Char('/'));
+        }
+        added.nameStart = added.relative.size();
+        appendDecodedFileName(added.relative, name, length);
         added.isFolder = isFolder;
         if (isFolder) {
-            added.folderBytes = QByteArray(name);
+            added.folderBytes = QByteArray(name, length);
         }
     }
     std::sort(entries.begin(), entries.end(), [](const WalkEntry& a, const WalkEntry& b) {
-        return naturalCompare(a.name, b.name, Qt::CaseSensitive) < 0;
+        return naturalCompare(a.name(), b.name(), Qt::CaseSensitive) < 0;
     });
 
     for (const WalkEntry& entry : entries) {
-        QString relative = prefix.isEmpty() ? entry.name : prefix + QLatin1Char('/') + entry.name;
+        out.append(entry.relative);
         if (entry.isFolder) {
             const int child = ::openat(
                 ::dirfd(dir), entry.folderBytes.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            out.append(relative);
             if (child >= 0) {
-                walkFolder(child, relative, out);
+                walkFolder(child, entry.relative, out);
             }
-        } else {
-            out.append(std::move(relative));
         }
     }
     ::closedir(dir);
@@ -131,8 +139,9 @@ bool moveWithoutNoReplaceFlag(const QByteArray& source, const QByteArray& destin
             ::unlink(destination.constData());
             return false;
         }
-        // Only where the file system has no hard links at all does the
-        // checked rename below stand in; EEXIST and the rest are failures.
+        // Only where no hard link can be made here (none on this file system,
+        // the link count at its limit, or links forbidden to this user) does
+        // the checked rename below stand in; EEXIST and the rest are failures.
         if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) {
             return false;
         }

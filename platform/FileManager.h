@@ -33,6 +33,10 @@ struct FileIdentity
 // a test can replace the process-wide instance to make a chosen move fail or
 // to pretend to be a case-insensitive file system.
 //
+// Paths are encoded with the file-name codec. An empty path, or one holding
+// U+0000 (which the system would read as a shorter path, naming another
+// item), names nothing: every operation fails on it.
+//
 // Packages: Linux has none. A folder counts as a package when its extension
 // is one of app, bundle, framework, plugin, kext, pkg, mpkg, rtfd, in any
 // letter case, so such folders coming from other systems keep being handled
@@ -48,6 +52,8 @@ public:
     // dangling symbolic link exists.
     virtual bool fileExistsAtPath(const QString& path);
     // The same, and whether it is a folder; a link to a folder reports a folder.
+    // The one-argument form asks this one (isDirectory null), so a fake need
+    // override only this.
     virtual bool fileExistsAtPath(const QString& path, bool* isDirectory);
 
     // Renames a file or a folder with its contents. Never replaces anything at

@@ -55,23 +55,22 @@ int validSequenceLength(const unsigned char* p, const unsigned char* end)
     return 0;
 }
 
-QString decode(const char* bytes, qsizetype size)
+bool isAscii(const char* bytes, qsizetype size)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);
     const auto* end = p + size;
-
-    const auto* ascii = p;
-    while (ascii < end && *ascii < 0x80) {
-        ++ascii;
+    while (p < end && *p < 0x80) {
+        ++p;
     }
-    if (ascii == end) {
-        return QString::fromLatin1(bytes, size);
-    }
+    return p == end;
+}
 
-    // UTF-8 never takes fewer bytes than UTF-16 code units.
-    QString result(size, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(result.data());
-    char16_t* const begin = out;
+// Writes the code units of size bytes to out, which has room for size units
+// (UTF-8 never takes fewer bytes than UTF-16 code units), and returns the end.
+char16_t* decodeInto(char16_t* out, const char* bytes, qsizetype size)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    const auto* end = p + size;
     while (p < end) {
         const unsigned char lead = *p;
         if (lead < 0x80) {
@@ -104,27 +103,50 @@ QString decode(const char* bytes, qsizetype size)
             break;
         }
     }
-    result.truncate(out - begin);
+    return out;
+}
+
+void appendDecoded(QString& result, const char* bytes, qsizetype size)
+{
+    if (isAscii(bytes, size)) {
+        result.append(QLatin1String(bytes, size));
+        return;
+    }
+    const qsizetype start = result.size();
+    result.resize(start + size);
+    char16_t* const begin = reinterpret_cast<char16_t*>(result.data()) + start;
+    result.truncate(start + (decodeInto(begin, bytes, size) - begin));
+}
+
+QString decode(const char* bytes, qsizetype size)
+{
+    if (isAscii(bytes, size)) {
+        return QString::fromLatin1(bytes, size);
+    }
+    QString result(size, Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(result.data());
+    result.truncate(decodeInto(begin, bytes, size) - begin);
     return result;
 }
 
-void appendUtf8(QByteArray& out, char32_t code)
+char* appendUtf8(char* out, char32_t code)
 {
     if (code < 0x80) {
-        out.append(char(code));
+        *out++ = char(code);
     } else if (code < 0x800) {
-        out.append(char(0xC0 | (code >> 6)));
-        out.append(char(0x80 | (code & 0x3F)));
+        *out++ = char(0xC0 | (code >> 6));
+        *out++ = char(0x80 | (code & 0x3F));
     } else if (code < 0x10000) {
-        out.append(char(0xE0 | (code >> 12)));
-        out.append(char(0x80 | ((code >> 6) & 0x3F)));
-        out.append(char(0x80 | (code & 0x3F)));
+        *out++ = char(0xE0 | (code >> 12));
+        *out++ = char(0x80 | ((code >> 6) & 0x3F));
+        *out++ = char(0x80 | (code & 0x3F));
     } else {
-        out.append(char(0xF0 | (code >> 18)));
-        out.append(char(0x80 | ((code >> 12) & 0x3F)));
-        out.append(char(0x80 | ((code >> 6) & 0x3F)));
-        out.append(char(0x80 | (code & 0x3F)));
+        *out++ = char(0xF0 | (code >> 18));
+        *out++ = char(0x80 | ((code >> 12) & 0x3F));
+        *out++ = char(0x80 | ((code >> 6) & 0x3F));
+        *out++ = char(0x80 | (code & 0x3F));
     }
+    return out;
 }
 
 } // namespace
@@ -137,6 +159,11 @@ QString decodeFileName(const QByteArray& bytes)
 QString decodeFileName(const char* bytes)
 {
     return bytes ? decode(bytes, qsizetype(std::strlen(bytes))) : QString();
+}
+
+void appendDecodedFileName(QString& out, const char* bytes, qsizetype size)
+{
+    appendDecoded(out, bytes, size);
 }
 
 QByteArray encodeFileName(const QString& name)
@@ -152,23 +179,26 @@ QByteArray encodeFileName(const QString& name)
         return name.toLatin1();
     }
 
-    QByteArray result;
-    result.reserve(name.size() * 3);
+    // No code unit takes more than three bytes (a pair takes four for two).
+    QByteArray result(name.size() * 3, Qt::Uninitialized);
+    char* out = result.data();
+    char* const begin = out;
     while (p < end) {
         const char16_t unit = *p++;
         if (unit < 0x80) {
-            result.append(char(unit));
+            *out++ = char(unit);
         } else if (unit >= 0xDC80 && unit <= 0xDCFF) {
-            result.append(char(unit - kEscapeBase));
+            *out++ = char(unit - kEscapeBase);
         } else if (unit >= 0xD800 && unit <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF) {
-            appendUtf8(result, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(*p) - 0xDC00));
+            out = appendUtf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(*p) - 0xDC00));
             ++p;
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            appendUtf8(result, 0xFFFD);
+            out = appendUtf8(out, 0xFFFD);
         } else {
-            appendUtf8(result, unit);
+            out = appendUtf8(out, unit);
         }
     }
+    result.truncate(out - begin);
     return result;
 }
 

@@ -13,4 +13,8 @@ QString decodeFileName(const QByteArray& bytes);
 QString decodeFileName(const char* bytes);
 QByteArray encodeFileName(const QString& name);
 
+// Decodes size bytes onto the end of out, saving the walk of a large folder
+// one string per entry.
+void appendDecodedFileName(QString& out, const char* bytes, qsizetype size);
+
 } // namespace velno

@@ -2,6 +2,8 @@
 
 #include <QChar>
 
+#include <algorithm>
+
 namespace velno {
 
 namespace {
@@ -85,15 +87,57 @@ int compareNumbers(QStringView a, qsizetype& i, QStringView b, qsizetype& j)
     return result;
 }
 
-int compareNaturally(QStringView a, QStringView b, bool fold)
+// Where the two strings first differ, or the end of the shorter one, moved
+// back to where a comparison may start: not inside a digit run that the
+// difference continues, not between the halves of a surrogate pair. The
+// common prefix before that point tokenises alike in both strings.
+qsizetype comparisonStart(QStringView a, QStringView b)
 {
-    qsizetype i = 0;
-    qsizetype j = 0;
+    const qsizetype shorter = std::min(a.size(), b.size());
+    qsizetype k = 0;
+    while (k < shorter && a[k] == b[k]) {
+        ++k;
+    }
+    if (k > 0 && isAsciiDigit(a[k - 1].unicode())
+        && ((k < a.size() && isAsciiDigit(a[k].unicode()))
+            || (k < b.size() && isAsciiDigit(b[k].unicode())))) {
+        while (k > 0 && isAsciiDigit(a[k - 1].unicode())) {
+            --k;
+        }
+    } else if (k > 0 && a[k - 1].isHighSurrogate()) {
+        --k;
+    }
+    return k;
+}
+
+char16_t foldAscii(char16_t unit)
+{
+    return unit >= u'A' && unit <= u'Z' ? char16_t(unit + (u'a' - u'A')) : unit;
+}
+
+int compareNaturally(QStringView a, QStringView b, bool fold, qsizetype start)
+{
+    qsizetype i = start;
+    qsizetype j = start;
     while (i < a.size() && j < b.size()) {
-        if (isAsciiDigit(a[i].unicode()) && isAsciiDigit(b[j].unicode())) {
+        const char16_t ca = a[i].unicode();
+        const char16_t cb = b[j].unicode();
+        const bool digitA = isAsciiDigit(ca);
+        const bool digitB = isAsciiDigit(cb);
+        if (digitA && digitB) {
             if (const int result = compareNumbers(a, i, b, j)) {
                 return result;
             }
+            continue;
+        }
+        if (ca < 0x80 && cb < 0x80) {
+            const char16_t fa = fold ? foldAscii(ca) : ca;
+            const char16_t fb = fold ? foldAscii(cb) : cb;
+            if (fa != fb) {
+                return fa < fb ? -1 : 1;
+            }
+            ++i;
+            ++j;
             continue;
         }
         const Unit ua = readUnit(a, i, fold);
@@ -107,13 +151,13 @@ int compareNaturally(QStringView a, QStringView b, bool fold)
     return (i < a.size()) - (j < b.size());
 }
 
-int comparePlainly(QStringView a, QStringView b, bool fold)
+int comparePlainly(QStringView a, QStringView b, bool fold, qsizetype start)
 {
     if (!fold) {
-        return sign(a.compare(b, Qt::CaseSensitive));
+        return sign(a.mid(start).compare(b.mid(start), Qt::CaseSensitive));
     }
-    qsizetype i = 0;
-    qsizetype j = 0;
+    qsizetype i = start;
+    qsizetype j = start;
     while (i < a.size() && j < b.size()) {
         const Unit ua = readUnit(a, i, true);
         const Unit ub = readUnit(b, j, true);
@@ -131,10 +175,11 @@ int comparePlainly(QStringView a, QStringView b, bool fold)
 int naturalCompare(QStringView a, QStringView b, Qt::CaseSensitivity cs)
 {
     const bool fold = cs == Qt::CaseInsensitive;
-    if (const int result = compareNaturally(a, b, fold)) {
+    const qsizetype start = comparisonStart(a, b);
+    if (const int result = compareNaturally(a, b, fold, start)) {
         return result;
     }
-    return comparePlainly(a, b, fold);
+    return comparePlainly(a, b, fold, start);
 }
 
 } // namespace velno

@@ -24,7 +24,9 @@ QString stringByAppendingPathComponent(const QString& path, const QString& compo
 // last component when that dot is neither its first nor its last character;
 // otherwise there is none: ".bashrc" and "a." have no extension and are
 // their own base. So base + "." + extension, or the base alone when the
-// extension is empty, always gives the name back.
+// extension is empty, always gives the name back. Trailing slashes are
+// ignored in finding the extension and dropped along with it ("a.txt/" ->
+// "a" and "txt").
 QString pathExtension(const QString& path);
 QString stringByDeletingPathExtension(const QString& path);
 

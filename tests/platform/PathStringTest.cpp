@@ -103,6 +103,10 @@ TEST(PathStringTest, SplitsOnlyTheLastExtensionAndGivesTheNameBack)
         EXPECT_EQ(extension, QString::fromUtf8(c.extension));
         EXPECT_EQ(extension.isEmpty() ? base : stringByAppendingPathExtension(base, extension), path);
     }
+    // The extension of a path that names a folder with a trailing slash.
+    EXPECT_EQ(pathExtension(QStringLiteral("d/a.txt/")), QStringLiteral("txt"));
+    EXPECT_EQ(stringByDeletingPathExtension(QStringLiteral("d/a.txt/")), QStringLiteral("d/a"));
+    EXPECT_EQ(stringByDeletingPathExtension(QStringLiteral("d/.hidden/")), QStringLiteral("d/.hidden/"));
 }
 
 TEST(PathStringTest, AppendsAnExtensionLiterally)

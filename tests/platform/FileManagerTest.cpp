@@ -1,0 +1,499 @@
+#include "platform/FileManager.h"
+
+#include "platform/FileNameCodec.h"
+#include "platform/NoReplaceMove.h"
+#include "tests/support/FileManagerOverride.h"
+#include "tests/support/TestDir.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QScopeGuard>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+namespace velno {
+namespace {
+
+using test::TestDir;
+
+void makeLink(const TestDir& dir, const char* target, const QString& relative)
+{
+    ASSERT_EQ(::symlink(target, QFile::encodeName(dir.absolute(relative)).constData()), 0) << target;
+}
+
+QByteArray linkTarget(const TestDir& dir, const QString& relative)
+{
+    char buffer[4096];
+    const ssize_t length
+        = ::readlink(QFile::encodeName(dir.absolute(relative)).constData(), buffer, sizeof buffer);
+    return length < 0 ? QByteArray() : QByteArray(buffer, length);
+}
+
+TEST(FileManagerTest, AReplacementServesAsTheDefaultWhileItLives)
+{
+    struct EverythingExists : test::FileManagerOverride
+    {
+        bool fileExistsAtPath(const QString&, bool* isDirectory) override
+        {
+            if (isDirectory) {
+                *isDirectory = true;
+            }
+            return true;
+        }
+    };
+    const QString nowhere = QStringLiteral("/nonexistent/velno/path");
+    {
+        EverythingExists fake;
+        EXPECT_EQ(&FileManager::defaultManager(), &fake);
+        // The one-argument form asks the two-argument one, so a fake need override one only.
+        EXPECT_TRUE(FileManager::defaultManager().fileExistsAtPath(nowhere));
+    }
+    EXPECT_FALSE(FileManager::defaultManager().fileExistsAtPath(nowhere));
+}
+
+TEST(FileManagerTest, ExistenceTestsTheEntryItselfAndReportsLinkedFoldersAsFolders)
+{
+    TestDir dir;
+    dir.createFile(QStringLiteral("file"), "x");
+    dir.createFolder(QStringLiteral("folder"));
+    makeLink(dir, "missing", QStringLiteral("dangling"));
+    makeLink(dir, "folder", QStringLiteral("toFolder"));
+    makeLink(dir, "file", QStringLiteral("toFile"));
+    makeLink(dir, "dangling", QStringLiteral("toDangling"));
+
+    struct Case
+    {
+        const char* relative;
+        bool exists;
+        bool isDirectory;
+    };
+    const Case cases[] = {
+        { "file", true, false },
+        { "folder", true, true },
+        { "dangling", true, false },
+        { "toFolder", true, true },
+        { "toFile", true, false },
+        { "toDangling", true, false },
+        { "missing", false, false },
+        { "file/below", false, false },
+    };
+    FileManager& manager = FileManager::defaultManager();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.relative);
+        const QString path = dir.absolute(QString::fromUtf8(c.relative));
+        bool isDirectory = !c.isDirectory;
+        EXPECT_EQ(manager.fileExistsAtPath(path), c.exists);
+        EXPECT_EQ(manager.fileExistsAtPath(path, &isDirectory), c.exists);
+        EXPECT_EQ(isDirectory, c.isDirectory);
+    }
+}
+
+TEST(FileManagerTest, PathsThatWouldNameSomethingElseAreRefused)
+{
+    TestDir dir;
+    dir.createFile(QStringLiteral("a"), "keep");
+    FileManager& manager = FileManager::defaultManager();
+    // At the system call a NUL would cut the path short, to "…/a".
+    const QString withNul = dir.absolute(QStringLiteral("a")) + QChar(0) + QStringLiteral("b");
+    EXPECT_FALSE(manager.fileExistsAtPath(withNul));
+    EXPECT_FALSE(manager.movePath(withNul, dir.absolute(QStringLiteral("c"))));
+    EXPECT_FALSE(
+        manager.movePath(dir.absolute(QStringLiteral("a")), dir.absolute(QStringLiteral("c")) + QChar(0)));
+    EXPECT_FALSE(manager.identityAtPath(withNul));
+    EXPECT_FALSE(manager.fileExistsAtPath(QString()));
+    EXPECT_FALSE(manager.subpathsAtPath(QString()));
+    EXPECT_EQ(dir.listing(), QStringList { QStringLiteral("a") });
+}
+
+// Both ways a move can run: the kernel's no-replace rename, and the fallback
+// used where a file system refuses that flag.
+struct Mover
+{
+    const char* name;
+    std::function<bool(const QString&, const QString&)> move;
+};
+
+const Mover movers[] = {
+    { "movePath",
+        [](const QString& from, const QString& to) {
+            return FileManager::defaultManager().movePath(from, to);
+        } },
+    { "fallback",
+        [](const QString& from, const QString& to) {
+            return detail::moveWithoutNoReplaceFlag(encodeFileName(from), encodeFileName(to));
+        } },
+};
+
+TEST(FileManagerTest, AMoveNeverReplacesAnythingAtTheTarget)
+{
+    enum Target
+    {
+        File,
+        EmptyFolder,
+        FullFolder,
+        DanglingLink,
+        LinkToFile
+    };
+    struct Case
+    {
+        const char* what;
+        bool sourceIsFolder;
+        Target target;
+    };
+    const Case cases[] = {
+        { "file onto file", false, File },
+        { "file onto empty folder", false, EmptyFolder },
+        { "file onto dangling link", false, DanglingLink },
+        { "file onto link to a file", false, LinkToFile },
+        { "folder onto empty folder", true, EmptyFolder },
+        { "folder onto folder", true, FullFolder },
+        { "folder onto file", true, File },
+        { "folder onto dangling link", true, DanglingLink },
+    };
+    for (const Mover& mover : movers) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(mover.name) + ": " + c.what);
+            TestDir dir;
+            if (c.sourceIsFolder) {
+                dir.createFile(QStringLiteral("src/inner"), "source inside");
+            } else {
+                dir.createFile(QStringLiteral("src"), "source bytes");
+            }
+            switch (c.target) {
+            case File:
+                dir.createFile(QStringLiteral("dst"), QByteArray("target\0bytes", 12));
+                break;
+            case EmptyFolder:
+                dir.createFolder(QStringLiteral("dst"));
+                break;
+            case FullFolder:
+                dir.createFile(QStringLiteral("dst/kept"), "target inside");
+                break;
+            case DanglingLink:
+                makeLink(dir, "nowhere", QStringLiteral("dst"));
+                break;
+            case LinkToFile:
+                dir.createFile(QStringLiteral("other"), "other bytes");
+                makeLink(dir, "other", QStringLiteral("dst"));
+                break;
+            }
+            const QStringList before = dir.listing();
+
+            EXPECT_FALSE(
+                mover.move(dir.absolute(QStringLiteral("src")), dir.absolute(QStringLiteral("dst"))));
+
+            EXPECT_EQ(dir.listing(), before);
+            EXPECT_EQ(dir.readFile(c.sourceIsFolder ? QStringLiteral("src/inner") : QStringLiteral("src")),
+                c.sourceIsFolder ? QByteArray("source inside") : QByteArray("source bytes"));
+            switch (c.target) {
+            case File:
+                EXPECT_EQ(dir.readFile(QStringLiteral("dst")), QByteArray("target\0bytes", 12));
+                break;
+            case FullFolder:
+                EXPECT_EQ(dir.readFile(QStringLiteral("dst/kept")), QByteArray("target inside"));
+                break;
+            case DanglingLink:
+                EXPECT_EQ(linkTarget(dir, QStringLiteral("dst")), QByteArray("nowhere"));
+                break;
+            case LinkToFile:
+                EXPECT_EQ(linkTarget(dir, QStringLiteral("dst")), QByteArray("other"));
+                EXPECT_EQ(dir.readFile(QStringLiteral("other")), QByteArray("other bytes"));
+                break;
+            case EmptyFolder:
+                break;
+            }
+        }
+    }
+}
+
+TEST(FileManagerTest, AMoveRenamesFilesFoldersWithTheirContentsAndLinksThemselves)
+{
+    for (const Mover& mover : movers) {
+        SCOPED_TRACE(mover.name);
+        TestDir dir;
+        dir.createFile(QStringLiteral("file.txt"), "file bytes");
+        dir.createFile(QStringLiteral("folder/sub/deep"), "deep bytes");
+        dir.createFile(QStringLiteral("target/t"), "t");
+        makeLink(dir, "target", QStringLiteral("link"));
+        const auto move = [&](const char* from, const char* to) {
+            return mover.move(dir.absolute(QString::fromUtf8(from)), dir.absolute(QString::fromUtf8(to)));
+        };
+
+        EXPECT_TRUE(move("file.txt", "renamed.txt"));
+        EXPECT_TRUE(move("folder", "moved"));
+        EXPECT_TRUE(move("link", "moved/link"));
+        EXPECT_FALSE(move("missing", "anything"));
+        EXPECT_FALSE(move("renamed.txt", "nofolder/renamed.txt"));
+
+        EXPECT_EQ(dir.listing(),
+            (QStringList { QStringLiteral("moved/"), QStringLiteral("moved/link"),
+                QStringLiteral("moved/sub/"), QStringLiteral("moved/sub/deep"), QStringLiteral("renamed.txt"),
+                QStringLiteral("target/"), QStringLiteral("target/t") }));
+        EXPECT_EQ(dir.readFile(QStringLiteral("renamed.txt")), QByteArray("file bytes"));
+        EXPECT_EQ(dir.readFile(QStringLiteral("moved/sub/deep")), QByteArray("deep bytes"));
+        EXPECT_EQ(linkTarget(dir, QStringLiteral("moved/link")), QByteArray("target"));
+    }
+}
+
+TEST(FileManagerTest, AFolderCannotMoveIntoItself)
+{
+    for (const Mover& mover : movers) {
+        SCOPED_TRACE(mover.name);
+        TestDir dir;
+        dir.createFile(QStringLiteral("a/x"), "x");
+        EXPECT_FALSE(mover.move(dir.absolute(QStringLiteral("a")), dir.absolute(QStringLiteral("a/b"))));
+        EXPECT_EQ(dir.listing(), (QStringList { QStringLiteral("a/"), QStringLiteral("a/x") }));
+    }
+}
+
+TEST(FileManagerTest, ListsEachFolderInNaturalOrderFollowedAtOnceByItsContents)
+{
+    TestDir dir;
+    dir.createFiles({ QStringLiteral("img10.png"), QStringLiteral("img2.png"), QStringLiteral("Zeta"),
+        QStringLiteral("alpha"), QStringLiteral(".hidden"), QStringLiteral("b/z"), QStringLiteral("b/a/2"),
+        QStringLiteral("b/a/10"), QStringLiteral("b/empty/"), QStringLiteral("c") });
+
+    const std::optional<QStringList> listed = FileManager::defaultManager().subpathsAtPath(dir.path());
+
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(*listed,
+        (QStringList { QStringLiteral(".hidden"), QStringLiteral("Zeta"), QStringLiteral("alpha"),
+            QStringLiteral("b"), QStringLiteral("b/a"), QStringLiteral("b/a/2"), QStringLiteral("b/a/10"),
+            QStringLiteral("b/empty"), QStringLiteral("b/z"), QStringLiteral("c"), QStringLiteral("img2.png"),
+            QStringLiteral("img10.png") }));
+}
+
+TEST(FileManagerTest, AWalkNeverEntersLinksButALinkGivenToItIsFollowed)
+{
+    TestDir dir;
+    dir.createFiles({ QStringLiteral("top/real/inside"), QStringLiteral("elsewhere/far") });
+    makeLink(dir, "..", QStringLiteral("top/real/up")); // a cycle
+    makeLink(dir, "../elsewhere", QStringLiteral("top/out"));
+    makeLink(dir, "nowhere", QStringLiteral("top/dangling"));
+    makeLink(dir, "top", QStringLiteral("given"));
+    FileManager& manager = FileManager::defaultManager();
+
+    const QStringList expected { QStringLiteral("dangling"), QStringLiteral("out"), QStringLiteral("real"),
+        QStringLiteral("real/inside"), QStringLiteral("real/up") };
+    EXPECT_EQ(manager.subpathsAtPath(dir.absolute(QStringLiteral("top"))), expected);
+    EXPECT_EQ(manager.subpathsAtPath(dir.absolute(QStringLiteral("given"))), expected);
+    EXPECT_EQ(manager.subpathsAtPath(dir.absolute(QStringLiteral("top/real/up"))),
+        manager.subpathsAtPath(dir.absolute(QStringLiteral("top"))));
+
+    EXPECT_EQ(manager.subpathsAtPath(dir.absolute(QStringLiteral("top/real/inside"))), std::nullopt);
+    EXPECT_EQ(manager.subpathsAtPath(dir.absolute(QStringLiteral("missing"))), std::nullopt);
+    EXPECT_EQ(manager.subpathsAtPath(dir.absolute(QStringLiteral("top/dangling"))), std::nullopt);
+    EXPECT_EQ(manager.subpathsAtPath(dir.absolute(QStringLiteral("top/real/up/real/up/out"))),
+        QStringList { QStringLiteral("far") });
+}
+
+// Runs the walk as an unprivileged user: root reads folders whatever their
+// mode, so under root the walk runs in a child that has given root up.
+std::optional<QStringList> listWithoutPrivileges(const QString& path)
+{
+    if (::geteuid() != 0) {
+        return FileManager::defaultManager().subpathsAtPath(path);
+    }
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        ADD_FAILURE() << "pipe";
+        return std::nullopt;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        const uid_t nobody = 65534;
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
+            ::_exit(2);
+        }
+        const std::optional<QStringList> listed = FileManager::defaultManager().subpathsAtPath(path);
+        QByteArray report(listed ? "+" : "-");
+        for (const QString& entry : listed.value_or(QStringList())) {
+            report += encodeFileName(entry) + '\0';
+        }
+        const bool written = ::write(fds[1], report.constData(), size_t(report.size())) == report.size();
+        ::_exit(written ? 0 : 3);
+    }
+    ::close(fds[1]);
+    QByteArray report;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(fds[0], buffer, sizeof buffer)) > 0) {
+        report.append(buffer, got);
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || report.isEmpty()) {
+        ADD_FAILURE() << "the unprivileged walk did not report";
+        return std::nullopt;
+    }
+    if (report.at(0) == '-') {
+        return std::nullopt;
+    }
+    QStringList entries;
+    for (const QByteArray& entry : report.mid(1).split('\0')) {
+        if (!entry.isEmpty()) {
+            entries << decodeFileName(entry);
+        }
+    }
+    return entries;
+}
+
+TEST(FileManagerTest, AFolderThatCannotBeListedContributesNothingAndTheWalkGoesOn)
+{
+    TestDir dir;
+    dir.createFiles({ QStringLiteral("a/before"), QStringLiteral("a/locked/secret"),
+        QStringLiteral("a/later/x"), QStringLiteral("a/z") });
+    const QByteArray locked = QFile::encodeName(dir.absolute(QStringLiteral("a/locked")));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.absolute(QStringLiteral("a"))).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(locked.constData(), 0), 0);
+    // Let the fixture remove the folder again whatever happens below.
+    const auto unlock = qScopeGuard([&] { ::chmod(locked.constData(), 0755); });
+
+    EXPECT_EQ(listWithoutPrivileges(dir.absolute(QStringLiteral("a"))),
+        (QStringList { QStringLiteral("before"), QStringLiteral("later"), QStringLiteral("later/x"),
+            QStringLiteral("locked"), QStringLiteral("z") }));
+    EXPECT_EQ(listWithoutPrivileges(dir.absolute(QStringLiteral("a/locked"))), std::nullopt);
+}
+
+TEST(FileManagerTest, ANameThatIsNotUtf8IsListedMovedAndKeptIntact)
+{
+    TestDir dir;
+    const QByteArray rawName("caf\xe9\xff.txt");
+    dir.createFileBytes("sub", QByteArray()); // a neighbour with a plain name
+    ASSERT_EQ(::mkdir(QFile::encodeName(dir.absolute(QStringLiteral("folder"))).constData(), 0755), 0);
+    dir.createFileBytes("folder/" + rawName, "contents \xff");
+
+    FileManager& manager = FileManager::defaultManager();
+    const std::optional<QStringList> listed = manager.subpathsAtPath(dir.path());
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(listed->size(), 3);
+    const QString relative = listed->at(1);
+    EXPECT_EQ(encodeFileName(relative), "folder/" + rawName);
+
+    const QString source = dir.absolute(relative);
+    const QString renamed = dir.absolute(QStringLiteral("folder/x")) + relative.mid(7);
+    EXPECT_TRUE(manager.fileExistsAtPath(source));
+    ASSERT_TRUE(manager.movePath(source, renamed));
+
+    const QByteArray onDisk = encodeFileName(dir.path()) + "/folder/x" + rawName;
+    EXPECT_EQ(::access(onDisk.constData(), F_OK), 0);
+    const int fd = ::open(onDisk.constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    char buffer[64];
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    EXPECT_EQ(QByteArray(buffer, got < 0 ? 0 : got), QByteArray("contents \xff"));
+    EXPECT_EQ(manager.subpathsAtPath(dir.absolute(QStringLiteral("folder"))),
+        QStringList { decodeFileName("x" + rawName) });
+}
+
+TEST(FileManagerTest, AttributesAreThoseOfTheEntryWithNanosecondDates)
+{
+    TestDir dir;
+    const std::int64_t before = QDateTime::currentMSecsSinceEpoch() * 1'000'000 - 2'000'000'000;
+    dir.createFile(QStringLiteral("file"), "12345");
+    makeLink(dir, "file", QStringLiteral("link"));
+    const struct timespec times[2] = { { 0, UTIME_OMIT }, { 1'000'000'000, 123'456'789 } };
+    ASSERT_EQ(
+        ::utimensat(AT_FDCWD, QFile::encodeName(dir.absolute(QStringLiteral("file"))).constData(), times, 0),
+        0);
+    FileManager& manager = FileManager::defaultManager();
+
+    const std::optional<FileAttributes> file
+        = manager.fileAttributesAtPath(dir.absolute(QStringLiteral("file")), false);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->fileSize, 5);
+    EXPECT_EQ(file->modificationDate, 1'000'000'000'123'456'789);
+    // The birth time is the moment of creation, not the date set afterwards;
+    // where the file system has none, the modification date stands in.
+    const std::optional<FileIdentity> identity = manager.identityAtPath(dir.absolute(QStringLiteral("file")));
+    ASSERT_TRUE(identity);
+    if (identity->birthTime != 0) {
+        EXPECT_EQ(file->creationDate, identity->birthTime);
+        EXPECT_GT(file->creationDate, before);
+    } else {
+        EXPECT_EQ(file->creationDate, file->modificationDate);
+    }
+
+    const std::optional<FileAttributes> link
+        = manager.fileAttributesAtPath(dir.absolute(QStringLiteral("link")), false);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->fileSize, 4); // the length of "file"
+    EXPECT_NE(link->modificationDate, file->modificationDate);
+    const std::optional<FileAttributes> followed
+        = manager.fileAttributesAtPath(dir.absolute(QStringLiteral("link")), true);
+    ASSERT_TRUE(followed);
+    EXPECT_EQ(followed->fileSize, 5);
+    EXPECT_EQ(followed->modificationDate, file->modificationDate);
+
+    EXPECT_FALSE(manager.fileAttributesAtPath(dir.absolute(QStringLiteral("missing")), false));
+}
+
+TEST(FileManagerTest, IdentityFollowsTheItemAcrossARenameAndTellsItemsApart)
+{
+    TestDir dir;
+    dir.createFile(QStringLiteral("report.txt"), "a");
+    dir.createFile(QStringLiteral("Report.TXT"), "b");
+    makeLink(dir, "report.txt", QStringLiteral("link"));
+    FileManager& manager = FileManager::defaultManager();
+
+    const std::optional<FileIdentity> original
+        = manager.identityAtPath(dir.absolute(QStringLiteral("report.txt")));
+    ASSERT_TRUE(original);
+    ASSERT_TRUE(
+        manager.movePath(dir.absolute(QStringLiteral("report.txt")), dir.absolute(QStringLiteral("moved"))));
+    EXPECT_EQ(manager.identityAtPath(dir.absolute(QStringLiteral("moved"))), original);
+    EXPECT_NE(manager.identityAtPath(dir.absolute(QStringLiteral("Report.TXT"))), original);
+    EXPECT_NE(manager.identityAtPath(dir.absolute(QStringLiteral("link"))), original);
+    EXPECT_EQ(manager.identityAtPath(dir.absolute(QStringLiteral("report.txt"))), std::nullopt);
+
+    struct stat info;
+    ASSERT_EQ(::lstat(QFile::encodeName(dir.absolute(QStringLiteral("moved"))).constData(), &info), 0);
+    EXPECT_EQ(original->device, std::uint64_t(info.st_dev));
+    EXPECT_EQ(original->inode, std::uint64_t(info.st_ino));
+}
+
+TEST(FileManagerTest, APackageIsAFolderWithAPackageExtension)
+{
+    TestDir dir;
+    dir.createFiles({ QStringLiteral("Tool.app/"), QStringLiteral("Kit.FrameWork/"),
+        QStringLiteral("notes.rtfd/"), QStringLiteral("file.app"), QStringLiteral("plain/"),
+        QStringLiteral("x.apps/"), QStringLiteral(".app/") });
+    makeLink(dir, "Tool.app", QStringLiteral("Link.bundle"));
+
+    struct Case
+    {
+        const char* relative;
+        bool isPackage;
+    };
+    const Case cases[] = {
+        { "Tool.app", true },
+        { "Kit.FrameWork", true },
+        { "notes.rtfd", true },
+        { "Link.bundle", true },
+        { "file.app", false },
+        { "plain", false },
+        { "x.apps", false },
+        { ".app", false },
+        { "missing.pkg", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.relative);
+        EXPECT_EQ(
+            FileManager::defaultManager().isFilePackageAtPath(dir.absolute(QString::fromUtf8(c.relative))),
+            c.isPackage);
+    }
+}
+
+} // namespace
+} // namespace velno

@@ -1,0 +1,76 @@
+#include "platform/NaturalCompare.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace velno {
+namespace {
+
+TEST(NaturalCompareTest, OrdersDigitRunsByValueAndTheRestByCodeUnit)
+{
+    struct Case
+    {
+        const char* a;
+        const char* b;
+        int withCase;
+        int withoutCase;
+    };
+    const Case cases[] = {
+        { "img2", "img10", -1, -1 }, { "img10", "img10", 0, 0 }, { "a", "ab", -1, -1 }, { "", "a", -1, -1 },
+        { "", "", 0, 0 }, { "abc", "ABC", 1, 0 }, { "Zeta", "alpha", -1, 1 },
+        { "a01", "a1", -1, -1 }, // same value: plain order decides
+        { "a01", "A1", 1, -1 }, { "a001b", "a1c", -1, -1 }, // the value ties, then "b" < "c"
+        { "x99999999999999999999", "x100000000000000000000", -1, -1 }, // beyond 64 bits
+        { "1", "a", -1, -1 }, { "a-", "a1", -1, -1 }, // "-" sorts below the digits
+        { "a~", "a1", 1, 1 }, // "~" above them
+        { "2.10", "2.9", 1, 1 }, { "f000009", "f000010", -1, -1 }, { "\xc3\xa4", "\xc3\x84", 1, 0 }, // ä, Ä
+        { "\xf0\x90\x90\x80", "\xf0\x90\x90\xa8", -1, 0 }, // Deseret capital and small letter
+        { "\xef\xbf\xbd", "\xf0\x9f\x98\x80", 1, 1 }, // UTF-16 unit order: U+FFFD above a pair
+        { "stra\xc3\x9f"
+          "e",
+            "STRASSE", 1, 1 }, // per-code-point folding, as Qt compares
+    };
+    for (const Case& c : cases) {
+        const QString a = QString::fromUtf8(c.a);
+        const QString b = QString::fromUtf8(c.b);
+        SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+        EXPECT_EQ(naturalCompare(a, b, Qt::CaseSensitive), c.withCase);
+        EXPECT_EQ(naturalCompare(b, a, Qt::CaseSensitive), -c.withCase);
+        EXPECT_EQ(naturalCompare(a, b, Qt::CaseInsensitive), c.withoutCase);
+        EXPECT_EQ(naturalCompare(b, a, Qt::CaseInsensitive), -c.withoutCase);
+    }
+}
+
+TEST(NaturalCompareTest, BothOrdersAreConsistentOverAMixedSet)
+{
+    QStringList names;
+    for (const char* name :
+        { "a", "A", "a1", "a01", "A1", "a001", "a2", "a10", "a-", "a~", "a1b", "a1B", "a01b", "b", "B", "10",
+            "9", "09", "", "0", "00", "x1y2", "x01y10", "x1y10", "\xc3\xa4", "\xc3\x84", "z" }) {
+        names << QString::fromUtf8(name);
+    }
+    for (const Qt::CaseSensitivity cs : { Qt::CaseSensitive, Qt::CaseInsensitive }) {
+        SCOPED_TRACE(cs == Qt::CaseSensitive ? "with case" : "without case");
+        QStringList sorted = names;
+        std::sort(sorted.begin(), sorted.end(),
+            [cs](const QString& a, const QString& b) { return naturalCompare(a, b, cs) < 0; });
+        // In a consistent total order every earlier name compares below or
+        // equal to every later one, and "equal" happens only as the mode allows.
+        for (qsizetype i = 0; i < sorted.size(); ++i) {
+            for (qsizetype j = i + 1; j < sorted.size(); ++j) {
+                const int result = naturalCompare(sorted[i], sorted[j], cs);
+                EXPECT_LE(result, 0) << sorted[i].toStdString() << " " << sorted[j].toStdString();
+                if (result == 0) {
+                    EXPECT_EQ(cs, Qt::CaseInsensitive);
+                    EXPECT_EQ(sorted[i].compare(sorted[j], Qt::CaseInsensitive), 0);
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace velno
