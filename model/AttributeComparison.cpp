@@ -43,10 +43,10 @@ AttributeSample readAttributeSample(const QString& absolutePath)
 {
     FileManager& manager = FileManager::defaultManager();
     AttributeSample sample;
-    sample.exists = manager.fileExistsAtPath(absolutePath);
-    if (sample.exists) {
-        sample.attributes = manager.fileAttributesAtPath(absolutePath, false);
-    }
+    // An entry whose attributes can be read exists; only when they cannot is
+    // the separate existence test needed, which halves the reads of a sort.
+    sample.attributes = manager.fileAttributesAtPath(absolutePath, false);
+    sample.exists = sample.attributes || manager.fileExistsAtPath(absolutePath);
     return sample;
 }
 

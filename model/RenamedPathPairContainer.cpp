@@ -130,18 +130,23 @@ void RenamedPathPairContainer::addRelativeSourcePaths(
     // Paths are tested against the pairs held before this call only, so a
     // path listed twice here gives two pairs.
     std::vector<std::unique_ptr<Entry>> batch;
+    QStringList batchPaths;
     batch.reserve(initialCapacity);
     for (const QString& relativePath : relativePaths) {
-        if (!havingSameSourceInContainer(relativePath, directory)) {
+        QString absolutePath = stringByAppendingPathComponent(directory, relativePath);
+        if (!d->absoluteSourcePaths.contains(absolutePath)) {
             batch.push_back(std::make_unique<Entry>(relativePath, directory));
+            batchPaths.append(std::move(absolutePath));
         }
     }
     d->renamingOrder.reserve(d->renamingOrder.size() + batch.size());
     d->viewOrder.reserve(d->viewOrder.size() + batch.size());
     for (std::unique_ptr<Entry>& entry : batch) {
-        d->absoluteSourcePaths.insert(entry->pair.absoluteSourcePath());
         d->viewOrder.push_back(entry.get());
         d->renamingOrder.push_back(std::move(entry));
+    }
+    for (const QString& absolutePath : std::as_const(batchPaths)) {
+        d->absoluteSourcePaths.insert(absolutePath);
     }
 }
 
