@@ -15,10 +15,9 @@
 # never evaluated (no /e, no string eval), and without "use re 'eval'" Perl
 # itself refuses (?{ }) and (??{ }) in a pattern built at run time.
 #
-# The script is started once per row of a preview, so it loads no module
-# beyond strict: Encode alone would cost about 16 ms a start.
-
-use strict;
+# The script is started once per row of a preview, so it loads no module at
+# all: Encode would cost about 16 ms a start, even strict almost 1 ms. It is
+# kept clean under "perl -Mstrict -c".
 
 # Warnings would go to the application's terminal once per row.
 $SIG{__WARN__} = sub { };
