@@ -32,6 +32,46 @@ bool isSurrogatePairAt(const QString& text, qsizetype position)
         && text[position].isLowSurrogate();
 }
 
+bool isLoneSurrogateAt(const QString& text, qsizetype position)
+{
+    const QChar unit = text[position];
+    if (unit.isHighSurrogate()) {
+        return position + 1 >= text.size() || !text[position + 1].isLowSurrogate();
+    }
+    return unit.isLowSurrogate() && (position == 0 || !text[position - 1].isHighSurrogate());
+}
+
+// QString's case mapping turns a lone surrogate into U+FFFD, but a lone
+// surrogate is how a byte of a name that is not UTF-8 is held: mapped, the
+// byte would be lost. So the mapping runs on the text between them.
+template <typename CaseMapping> QString mappedKeepingLoneSurrogates(const QString& text, CaseMapping mapping)
+{
+    QString result;
+    qsizetype runStart = 0;
+    for (qsizetype position = 0; position < text.size(); ++position) {
+        if (text[position].isSurrogate() && isLoneSurrogateAt(text, position)) {
+            result.append(mapping(text.sliced(runStart, position - runStart)));
+            result.append(text[position]);
+            runStart = position + 1;
+        }
+    }
+    if (runStart == 0) {
+        return mapping(text);
+    }
+    result.append(mapping(text.sliced(runStart)));
+    return result;
+}
+
+QString lowercaseString(const QString& text)
+{
+    return mappedKeepingLoneSurrogates(text, [](const QString& run) { return run.toLower(); });
+}
+
+QString uppercaseString(const QString& text)
+{
+    return mappedKeepingLoneSurrogates(text, [](const QString& run) { return run.toUpper(); });
+}
+
 // A word is a run between white space; its first character goes to title
 // case and the rest to lower case. Title case is a one-character mapping
 // (QChar has no full title-case table), the rest uses the full lower case.
@@ -56,9 +96,15 @@ QString capitalizedString(const QString& text)
             first = QChar::surrogateToUcs4(text[position], text[firstEnd]);
             ++firstEnd;
         }
+        // A lone surrogate maps to itself.
         const char32_t titled = QChar::toTitleCase(first);
-        result.append(QString::fromUcs4(&titled, 1));
-        result.append(text.sliced(firstEnd, wordEnd - firstEnd).toLower());
+        if (QChar::requiresSurrogates(titled)) {
+            result.append(QChar(QChar::highSurrogate(titled)));
+            result.append(QChar(QChar::lowSurrogate(titled)));
+        } else {
+            result.append(QChar(char16_t(titled)));
+        }
+        result.append(lowercaseString(text.sliced(firstEnd, wordEnd - firstEnd)));
         position = wordEnd;
     }
     return result;
@@ -240,9 +286,9 @@ std::optional<QString> FilesRenamer::transform(int method, const ArgumentList& a
         logLine(QStringLiteral("'SEQUENTIAL_NUMBER' cannot be handled."));
         return std::nullopt;
     case TO_LOWERCASE:
-        return name.toLower();
+        return lowercaseString(name);
     case TO_UPPERCASE:
-        return name.toUpper();
+        return uppercaseString(name);
     case CAPITALIZE:
         return capitalizedString(name);
     case ADD_STRING_AT_BEGINNING:

@@ -1,6 +1,5 @@
 #include "engine/FilesRenamer.h"
 
-#include "model/RenamedPathPair.h"
 #include "tests/engine/EngineTestRows.h"
 
 #include <QtGlobal>
@@ -49,6 +48,7 @@ TEST(FilesRenamerGenerationTest, JoiningNamePartAndExtension)
 TEST(FilesRenamerGenerationTest, EachEntryPointGivesTheWorkedName)
 {
     using Run = std::function<int(FilesRenamer&)>;
+    const QString lone(QChar(0xDCE9));
     struct Case
     {
         const char* what;
@@ -104,6 +104,17 @@ TEST(FilesRenamerGenerationTest, EachEntryPointGivesTheWorkedName)
         { "capitalise a letter outside the BMP", QStringLiteral("\U00010428\U00010400 \U00010400"),
             [](FilesRenamer& r) { return r.changeCharactersCapitalizedWithExtensionPreserved(false); },
             QStringLiteral("\U00010400\U00010428 \U00010400") },
+        // A byte of a name that is not UTF-8 is held as a lone surrogate
+        // (here the byte E9) and must come through every case mapping.
+        { "upper keeps a lone surrogate", u"caf"_s + lone + u".txt"_s,
+            [](FilesRenamer& r) { return r.changeCharactersToUppercasesWithExtensionPreserved(false); },
+            u"CAF"_s + lone + u".TXT"_s },
+        { "lower keeps a lone surrogate", u"CAF"_s + lone,
+            [](FilesRenamer& r) { return r.changeCharactersToLowercasesWithExtensionPreserved(false); },
+            u"caf"_s + lone },
+        { "capitalise keeps a lone surrogate", lone + u"ABC DE"_s + lone + u"F"_s,
+            [](FilesRenamer& r) { return r.changeCharactersCapitalizedWithExtensionPreserved(false); },
+            lone + u"abc De"_s + lone + u"f"_s },
         { "add at beginning", QStringLiteral("a.txt"),
             [](FilesRenamer& r) { return r.addStringAtBegging(u"x"_s); }, QStringLiteral("xa.txt") },
         { "add at end", QStringLiteral("a.txt"), [](FilesRenamer& r) { return r.addStringAtEnd(u"x"_s); },

@@ -4,7 +4,11 @@
 #include "tests/support/FileManagerOverride.h"
 #include "tests/support/TestDir.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace velno {
 namespace {
@@ -242,6 +246,26 @@ TEST(FilesRenamerIntakeTest, PassThroughReachesTheList)
 
     renamer.clearRenamedPathPairs();
     EXPECT_EQ(renamer.countOfAddedPaths(), 0);
+}
+
+TEST(FilesRenamerIntakeTest, ANameThatIsNotUtf8IsTakenInAndRenamedByteForByte)
+{
+    TestDir dir;
+    dir.createFolder(QStringLiteral("top"));
+    dir.createFileBytes(QByteArray("top/caf\xe9.txt"));
+    const QByteArray top = QFile::encodeName(dir.absolute(QStringLiteral("top")));
+    const QByteArray oldName = top + "/caf\xe9.txt";
+    const QByteArray newName = top + "/CAF\xe9.txt";
+    FilesRenamer renamer(nullptr);
+    renamer.addAbsoluteSourcePaths({ dir.absolute(QStringLiteral("top")) });
+    EXPECT_EQ(renamer.countOfAddedPaths(), 1);
+    EXPECT_EQ(renamer.changeCharactersToUppercasesWithExtensionPreserved(true), PPS_CASE_ONLY);
+    EXPECT_TRUE(renamer.renameOldPathsToNew());
+    EXPECT_EQ(::access(newName.constData(), F_OK), 0);
+    EXPECT_NE(::access(oldName.constData(), F_OK), 0);
+    // The fixture removes only names it can spell.
+    ::unlink(oldName.constData());
+    ::unlink(newName.constData());
 }
 
 } // namespace
