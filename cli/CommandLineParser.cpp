@@ -28,7 +28,7 @@ enum class ArgumentKind
     From,
 };
 
-struct MethodSpec
+struct MethodEntry
 {
     QLatin1StringView name;
     CliMethod method;
@@ -41,7 +41,7 @@ struct MethodSpec
 
 using namespace Qt::StringLiterals;
 
-const MethodSpec methodSpecs[] = {
+const MethodEntry methodTable[] = {
     { "replace"_L1, CliMethod::Replace, { "FIND"_L1, "REPLACEMENT"_L1 },
         { ArgumentKind::Text, ArgumentKind::Text }, 2, ReplaceOptions | KeepExtensionOption },
     { "number"_L1, CliMethod::Number, {}, {}, 0, NumberOptions },
@@ -120,7 +120,7 @@ UsageError notAnInteger(const QString& what, const QString& word)
 
 using Setter = std::optional<UsageError> (*)(CommandLineRequest&, const QString&);
 
-struct OptionSpec
+struct OptionEntry
 {
     QLatin1StringView name;
     bool takesValue;
@@ -138,7 +138,7 @@ std::optional<UsageError> setInteger(std::int32_t* field, const QString& option,
     return std::nullopt;
 }
 
-const OptionSpec optionSpecs[] = {
+const OptionEntry optionTable[] = {
     { "--regex"_L1, false, ReplaceOptions,
         [](CommandLineRequest& r, const QString&) -> std::optional<UsageError> {
             r.regex = true;
@@ -243,31 +243,31 @@ const OptionSpec optionSpecs[] = {
         } },
 };
 
-const MethodSpec* findMethod(const QString& name)
+const MethodEntry* findMethod(const QString& name)
 {
-    for (const MethodSpec& spec : methodSpecs) {
-        if (name == spec.name) {
-            return &spec;
+    for (const MethodEntry& entry : methodTable) {
+        if (name == entry.name) {
+            return &entry;
         }
     }
     return nullptr;
 }
 
-const OptionSpec* findOption(const QString& name)
+const OptionEntry* findOption(const QString& name)
 {
-    for (const OptionSpec& spec : optionSpecs) {
-        if (name == spec.name) {
-            return &spec;
+    for (const OptionEntry& entry : optionTable) {
+        if (name == entry.name) {
+            return &entry;
         }
     }
     return nullptr;
 }
 
 std::optional<UsageError> takeMethodArgument(
-    CommandLineRequest& request, const MethodSpec& spec, int position, const QString& word)
+    CommandLineRequest& request, const MethodEntry& entry, int position, const QString& word)
 {
-    const QString name = spec.argumentNames[size_t(position)];
-    switch (spec.argumentKinds[size_t(position)]) {
+    const QString name = entry.argumentNames[size_t(position)];
+    switch (entry.argumentKinds[size_t(position)]) {
     case ArgumentKind::Text:
         (position == 0 ? request.text : request.replacement) = word;
         return std::nullopt;
@@ -320,7 +320,7 @@ ParseResult CommandLineParser::parse(const QStringList& arguments)
         request.action = CommandLineRequest::Action::Version;
         return request;
     }
-    const MethodSpec* method = findMethod(first);
+    const MethodEntry* method = findMethod(first);
     if (!method) {
         return UsageError { u"unknown method "_s + quoted(first) };
     }
@@ -359,7 +359,7 @@ ParseResult CommandLineParser::parse(const QStringList& arguments)
             request.action = CommandLineRequest::Action::Version;
             return request;
         }
-        const OptionSpec* option = findOption(word);
+        const OptionEntry* option = findOption(word);
         if (!option) {
             return UsageError { u"unknown option "_s + quoted(word) };
         }
@@ -399,7 +399,7 @@ Methods:
   prepend TEXT, append TEXT, insert-before-extension TEXT
   remove-start COUNT, remove-end COUNT
                                  --keep-extension
-  remove-range FROM COUNT        --from-end --keep-extension (FROM counts from 1)
+  remove-range FROM COUNT        --from-end --keep-extension (FROM from 1)
   add-extension EXT, change-extension EXT, remove-extension
 
 Options for every method:

@@ -11,6 +11,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -216,9 +217,11 @@ int CommandLineRunner::run(const CommandLineRequest& request)
         return ExitNotRenamable;
     }
     if (!outcome.failed.isEmpty()) {
+        const auto ticked = std::count_if(
+            outcome.rows.begin(), outcome.rows.end(), [](const Row& row) { return row.ticked; });
         print(myErr,
-            u"velno-cli: "_s + QString::number(outcome.failed.size())
-                + u" of the ticked rows could not be renamed"_s);
+            u"velno-cli: "_s + QString::number(outcome.failed.size()) + u" of "_s + QString::number(ticked)
+                + u" ticked rows could not be renamed"_s);
         for (const QString& line : outcome.leftAtTemporaryName) {
             print(myErr, u"velno-cli: renaming stopped halfway: "_s + displayText(line));
         }
@@ -347,8 +350,8 @@ QString CommandLineRunner::rowLine(const Row& row) const
             const int half = room / 2;
             const int sourceRoom
                 = destinationWidth < half ? room - destinationWidth : std::max(half, room - sourceWidth);
-            source = elideMiddle(source, sourceRoom);
-            destination = elideMiddle(destination, room - displayWidth(source));
+            source = elidePath(source, sourceRoom);
+            destination = elidePath(destination, room - displayWidth(source));
         }
     }
     return source + arrow + destination + tail;
@@ -370,7 +373,7 @@ void CommandLineRunner::writeText(const Outcome& outcome, const CommandLineReque
     } else if (request.apply) {
         summary += u"; nothing renamed"_s;
     } else {
-        summary += u"; preview only, --apply renames"_s;
+        summary += u"; preview only"_s;
     }
     print(myOut, summary);
 }

@@ -155,4 +155,21 @@ QString elideMiddle(const QString& text, int width)
     return fromCodePoints(points, 0, head) + u"…"_s + fromCodePoints(points, tail, points.size());
 }
 
+QString elidePath(const QString& path, int width)
+{
+    if (displayWidth(path) <= width) {
+        return path;
+    }
+    const QString name = path.section(u'/', -1);
+    if (name.size() == path.size() || displayWidth(name) + 2 > width) {
+        return elideMiddle(name, width);
+    }
+    const std::vector<char32_t> points = codePoints(path);
+    size_t tail = points.size();
+    for (int used = 0; tail > 0 && used + codePointWidth(points[tail - 1]) <= width - 1; --tail) {
+        used += codePointWidth(points[tail - 1]);
+    }
+    return u"…"_s + fromCodePoints(points, tail, points.size());
+}
+
 } // namespace velno

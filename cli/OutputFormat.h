@@ -25,4 +25,9 @@ int displayWidth(const QString& text);
 // cut; the end (the file name) keeps the larger share.
 QString elideMiddle(const QString& text, int width);
 
+// A "/"-separated path shortened to at most width columns: folders give way
+// first, from the left ("…der/name.txt"), and only a name too long by itself
+// is cut in its middle.
+QString elidePath(const QString& path, int width);
+
 } // namespace velno

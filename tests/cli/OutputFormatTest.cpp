@@ -86,3 +86,26 @@ TEST(OutputFormatTest, ElidesInTheMiddleByTerminalColumns)
     }
     EXPECT_EQ(displayWidth(u"a日😀e\u0301"_s), 1 + 2 + 2 + 1);
 }
+
+TEST(OutputFormatTest, ElidesPathsFromTheLeftKeepingTheName)
+{
+    struct Case
+    {
+        QString path;
+        int width;
+        QString elided;
+    };
+    const Case cases[] = {
+        { u"a/b/name.txt"_s, 12, u"a/b/name.txt"_s },
+        { u"photos/2024/name.txt"_s, 12, u"…24/name.txt"_s },
+        { u"photos/2024/name.txt"_s, 10, u"…/name.txt"_s },
+        // A name that cannot fit with "…/" before it is cut by itself.
+        { u"photos/2024/name.txt"_s, 9, u"name.txt"_s },
+        { u"photos/2024/name.txt"_s, 6, u"na…txt"_s },
+        { u"a-long-name-without-folders"_s, 10, u"a-l…olders"_s },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString() + " " + std::to_string(c.width));
+        EXPECT_EQ(elidePath(c.path, c.width), c.elided);
+    }
+}

@@ -166,7 +166,8 @@ TEST_F(VelnoCliTest, JsonDescribesEveryRowAndApplyRenames)
 {
     dir.createFile(u"photos/a.jpg"_s, "A");
     dir.createFile(u"photos/B.JPG"_s, "B");
-    const CliResult result = cli({ u"upper"_s, dir.absolute(u"photos"_s), u"--json"_s, u"--apply"_s });
+    const CliResult result
+        = cli({ u"replace"_s, u"a"_s, u"z"_s, dir.absolute(u"photos"_s), u"--json"_s, u"--apply"_s });
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     const QJsonObject json = result.json();
     EXPECT_EQ(json["result"_L1].toInt(), 3);
@@ -181,32 +182,33 @@ TEST_F(VelnoCliTest, JsonDescribesEveryRowAndApplyRenames)
     EXPECT_EQ(rows[0]["state_name"_L1].toString(), u"PPS_UNCHANGED"_s);
     EXPECT_FALSE(rows[0]["ticked"_L1].toBool());
     EXPECT_EQ(rows[1]["source"_L1].toString(), u"photos/a.jpg"_s);
-    EXPECT_EQ(rows[1]["destination"_L1].toString(), u"photos/A.JPG"_s);
+    EXPECT_EQ(rows[1]["destination"_L1].toString(), u"photos/z.jpg"_s);
+    EXPECT_EQ(rows[1]["state"_L1].toInt(), 1);
     EXPECT_EQ(rows[1]["state_name"_L1].toString(), u"PPS_VALID"_s);
     EXPECT_TRUE(rows[1]["ticked"_L1].toBool());
     EXPECT_TRUE(json["applied"_L1].toBool());
     EXPECT_EQ(json["renamed"_L1].toInt(), 1);
     EXPECT_EQ(json["failed"_L1].toArray().size(), 0);
-    EXPECT_EQ(dir.listing(), QStringList({ u"photos/"_s, u"photos/A.JPG"_s, u"photos/B.JPG"_s }));
-    EXPECT_EQ(dir.readFile(u"photos/A.JPG"_s), "A");
+    EXPECT_EQ(dir.listing(), QStringList({ u"photos/"_s, u"photos/B.JPG"_s, u"photos/z.jpg"_s }));
+    EXPECT_EQ(dir.readFile(u"photos/z.jpg"_s), "A");
 }
 
 TEST_F(VelnoCliTest, TextListsRowsWithMarksAndASummary)
 {
-    dir.createFiles({ u"a.txt"_s, u"B.TXT"_s, u"c.txt"_s, u"C.TXT"_s });
-    const CliResult preview = cli({ u"upper"_s, u"a.txt"_s, u"B.TXT"_s, u"c.txt"_s });
+    dir.createFiles({ u"foo.txt"_s, u"bar.txt"_s, u"boo.txt"_s, u"b00.txt"_s, u"a.txt"_s });
+    const CliResult preview = cli({ u"replace"_s, u"o"_s, u"0"_s, u"foo.txt"_s, u"bar.txt"_s, u"boo.txt"_s });
     EXPECT_EQ(preview.exitCode, 1);
-    EXPECT_EQ(preview.out,
-        "a.txt -> A.TXT\n"
-        "B.TXT -> B.TXT  (unchanged)\n"
-        "c.txt -> C.TXT  (exists)\n"
-        "3 rows, 1 renamable; preview only, --apply renames\n");
+    EXPECT_EQ(preview.out.toStdString(),
+        "foo.txt -> f00.txt\n"
+        "bar.txt -> bar.txt  (unchanged)\n"
+        "boo.txt -> b00.txt  (exists)\n"
+        "3 rows, 1 renamable; preview only\n");
     EXPECT_TRUE(preview.err.contains("already exists")) << preview.err.toStdString();
 
-    const CliResult applied = cli({ u"upper"_s, u"c.txt"_s, u"a.txt"_s, u"B.TXT"_s, u"--apply"_s });
+    const CliResult applied = cli({ u"upper"_s, u"a.txt"_s, u"--apply"_s });
     EXPECT_EQ(applied.exitCode, 0) << applied.err.toStdString();
-    EXPECT_TRUE(applied.out.endsWith("3 rows, 1 renamable, 1 renamed, 0 failed\n"))
-        << applied.out.toStdString();
+    EXPECT_EQ(
+        applied.out.toStdString(), "a.txt -> A.TXT  (case only)\n1 row, 1 renamable, 1 renamed, 0 failed\n");
     EXPECT_TRUE(applied.err.isEmpty());
     EXPECT_TRUE(dir.exists(u"A.TXT"_s));
     EXPECT_FALSE(dir.exists(u"a.txt"_s));
@@ -215,12 +217,19 @@ TEST_F(VelnoCliTest, TextListsRowsWithMarksAndASummary)
 TEST_F(VelnoCliTest, SortKeysOrderTheRowsBeforeNumbering)
 {
     // Creation order a1, b10, B2; modification order b10, a1, B2; sizes B2 < a1 < b10.
-    const QDateTime now = QDateTime::currentDateTime();
-    dir.createFile(u"a1.txt"_s, "22", now.addSecs(-100));
+    dir.createFile(u"a1.txt"_s, "22");
     QThread::msleep(30); // birth times come from a coarse clock
-    dir.createFile(u"b10.txt"_s, "333", now.addSecs(-200));
+    dir.createFile(u"b10.txt"_s, "333");
     QThread::msleep(30);
-    dir.createFile(u"B2.txt"_s, "1", now.addSecs(-10));
+    dir.createFile(u"B2.txt"_s, "1");
+    const QDateTime now = QDateTime::currentDateTime();
+    const std::pair<QString, int> ages[]
+        = { { u"a1.txt"_s, 100 }, { u"b10.txt"_s, 200 }, { u"B2.txt"_s, 10 } };
+    for (const auto& [name, age] : ages) {
+        QFile file(dir.absolute(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(file.setFileTime(now.addSecs(-age), QFileDevice::FileModificationTime));
+    }
 
     struct Case
     {
@@ -280,31 +289,34 @@ TEST_F(VelnoCliTest, SwitchesChooseWhatAFolderBringsIn)
 
 TEST_F(VelnoCliTest, RunResultFollowsTheLastRowThatIsNotValid)
 {
-    dir.createFiles({ u"x.txt"_s, u"X.TXT"_s, u"b.txt"_s, u"C.TXT"_s });
-    const QStringList files { u"x.txt"_s, u"b.txt"_s, u"C.TXT"_s };
+    dir.createFiles({ u"boo.txt"_s, u"b00.txt"_s, u"foo.txt"_s, u"bar.txt"_s });
+    // Their new names: taken, free, unchanged.
+    const QStringList files { u"boo.txt"_s, u"foo.txt"_s, u"bar.txt"_s };
     QStringList reversed = files;
     std::reverse(reversed.begin(), reversed.end());
     const QStringList before = dir.listing();
+    const QStringList replace { u"replace"_s, u"o"_s, u"0"_s, u"--apply"_s, u"--json"_s };
 
-    // Exists, valid, unchanged: the result is unchanged, and only the ticked row moves.
-    const CliResult strict
-        = cli(QStringList { u"upper"_s, u"--apply"_s, u"--strict"_s, u"--json"_s } + files);
-    EXPECT_EQ(strict.exitCode, 1);
-    EXPECT_EQ(strict.json()["result"_L1].toInt(), 3);
-    EXPECT_FALSE(strict.json()["applied"_L1].toBool());
-    EXPECT_TRUE(strict.err.contains("nothing was renamed")) << strict.err.toStdString();
-    EXPECT_EQ(dir.listing(), before);
-
-    const CliResult other = cli(QStringList { u"upper"_s, u"--apply"_s, u"--json"_s } + reversed);
+    const CliResult other = cli(replace + reversed);
     EXPECT_EQ(other.exitCode, 1);
     EXPECT_EQ(other.json()["result_name"_L1].toString(), u"PPS_EXIST"_s);
     EXPECT_FALSE(other.json()["applied"_L1].toBool());
+    EXPECT_TRUE(other.err.contains("nothing was renamed")) << other.err.toStdString();
     EXPECT_EQ(dir.listing(), before);
 
-    const CliResult result = cli(QStringList { u"upper"_s, u"--apply"_s, u"--json"_s } + files);
+    // The result alone would allow renaming; --strict does not.
+    const CliResult strict = cli(replace + files + QStringList { u"--strict"_s });
+    EXPECT_EQ(strict.exitCode, 1);
+    EXPECT_EQ(strict.json()["result"_L1].toInt(), 3);
+    EXPECT_FALSE(strict.json()["applied"_L1].toBool());
+    EXPECT_TRUE(strict.err.contains("already exists")) << strict.err.toStdString();
+    EXPECT_EQ(dir.listing(), before);
+
+    const CliResult result = cli(replace + files);
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.json()["result"_L1].toInt(), 3);
     EXPECT_EQ(result.json()["renamed"_L1].toInt(), 1);
-    EXPECT_EQ(dir.listing(), QStringList({ u"B.TXT"_s, u"C.TXT"_s, u"X.TXT"_s, u"x.txt"_s }));
+    EXPECT_EQ(dir.listing(), QStringList({ u"b00.txt"_s, u"bar.txt"_s, u"boo.txt"_s, u"f00.txt"_s }));
 }
 
 TEST_F(VelnoCliTest, RefusedNamesExitOneAndRenameNothing)
@@ -448,21 +460,25 @@ TEST_F(VelnoCliTest, BytesThatAreNotUtf8SurviveArgumentsAndJson)
 {
     dir.createFileBytes("a\xff.txt", "raw");
     const CliResult result = runProgram(u"/bin/sh"_s,
-        { u"-c"_s, u"exec \"$0\" upper --json --apply \"$(printf 'a\\377.txt')\""_s, builtProgram() },
+        { u"-c"_s, u"exec \"$0\" prepend x --json --apply \"$(printf 'a\\377.txt')\""_s, builtProgram() },
         dir.path());
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_TRUE(result.out.contains("\"source\": \"a\\udcff.txt\"")) << result.out.toStdString();
-    EXPECT_TRUE(result.out.contains("\"destination\": \"A\\udcff.TXT\"")) << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains("\"destination\": \"xa\\udcff.txt\"")) << result.out.toStdString();
     const QString destination = result.json()["rows"_L1].toArray()[0]["destination"_L1].toString();
-    EXPECT_EQ(encodeFileName(destination), QByteArray("A\xff.TXT"));
+    EXPECT_EQ(encodeFileName(destination), QByteArray("xa\xff.txt"));
     struct stat info;
-    EXPECT_EQ(::lstat((QFile::encodeName(dir.path()) + "/A\xff.TXT").constData(), &info), 0);
+    EXPECT_EQ(::lstat((QFile::encodeName(dir.path()) + "/xa\xff.txt").constData(), &info), 0);
 
     // Text shows the byte as an escape.
     const CliResult text = runProgram(u"/bin/sh"_s,
-        { u"-c"_s, u"exec \"$0\" lower \"$(printf 'A\\377.TXT')\""_s, builtProgram() }, dir.path());
+        { u"-c"_s, u"exec \"$0\" append _ \"$(printf 'xa\\377.txt')\""_s, builtProgram() }, dir.path());
     EXPECT_EQ(text.exitCode, 0) << text.err.toStdString();
-    EXPECT_TRUE(text.out.startsWith("A\\xff.TXT -> a\\xff.txt\n")) << text.out.toStdString();
+    EXPECT_EQ(text.out.toStdString(), "xa\\xff.txt -> xa\\xff.txt_\n1 row, 1 renamable; preview only\n");
+
+    // The folder's own clean-up goes by decoded names and cannot reach this one.
+    ::unlink((QFile::encodeName(dir.path()) + "/xa\xff.txt").constData());
+    ::unlink((QFile::encodeName(dir.path()) + "/a\xff.txt").constData());
 }
 
 TEST_F(VelnoCliTest, HelpAndVersion)
