@@ -1,7 +1,8 @@
 // The natural name orders are total orders on any three strings: reflexive,
 // antisymmetric and transitive, "same" exactly for equal strings (with case)
 // or for strings that differ in letter case only (without case). Checked on
-// the list's comparators and on the order of the folder walk.
+// the list's comparators and on the order of the folder walk. And a number
+// between the same text before and after orders two names by its value.
 //
 // Input: a flags byte (bit 0: raw UTF-16; bit 1: each byte picks a piece from
 // an alphabet of digits, letters with tricky case mappings and lone
@@ -67,6 +68,58 @@ void checkOrder(const Comparator& compare, const std::array<QString, 3>& s, bool
     }
 }
 
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Numeric order of two digit runs of any length, leading zeros ignored.
+int compareValues(QStringView a, QStringView b)
+{
+    while (a.size() > 1 && a.front() == u'0') {
+        a = a.mid(1);
+    }
+    while (b.size() > 1 && b.front() == u'0') {
+        b = b.mid(1);
+    }
+    if (a.size() != b.size()) {
+        return a.size() < b.size() ? -1 : 1;
+    }
+    const int result = a.compare(b);
+    return (result > 0) - (result < 0);
+}
+
+// Two names that differ only in one number are ordered by its value, in
+// both name orders.
+void checkNumbersInContext(const QString& before, const QString& after, const QByteArray& numbers)
+{
+    QString prefix = before;
+    while (!prefix.isEmpty() && isDigit(prefix.back())) {
+        prefix.chop(1);
+    }
+    QString suffix = after;
+    while (!suffix.isEmpty() && isDigit(suffix.front())) {
+        suffix.remove(0, 1);
+    }
+    QString first;
+    QString second;
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        (i < numbers.size() / 2 ? first : second) += QChar(u'0' + std::uint8_t(numbers[i]) % 10);
+    }
+    if (first.isEmpty() || second.isEmpty()) {
+        return;
+    }
+    const int expected = compareValues(first, second);
+    if (expected == 0) {
+        return;
+    }
+    VELNO_FUZZ_CHECK(compare(prefix + first + suffix, prefix + second + suffix) == expected);
+    VELNO_FUZZ_CHECK(caseInsensitiveCompare(prefix + first + suffix, prefix + second + suffix) == expected);
+    for (const Qt::CaseSensitivity cs : { Qt::CaseSensitive, Qt::CaseInsensitive }) {
+        VELNO_FUZZ_CHECK(naturalCompare(prefix + first + suffix, prefix + second + suffix, cs) == expected);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -74,10 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Fields fields(data, size);
     const std::uint8_t flags = fields.flags();
     std::array<QString, 3> strings;
+    QByteArray last;
     for (QString& text : strings) {
-        const QByteArray bytes = fields.bytes();
-        text = flags & 2 ? fromAlphabet(bytes) : flags & 1 ? fuzz::utf16(bytes) : decodeFileName(bytes);
+        last = fields.bytes();
+        text = flags & 2 ? fromAlphabet(last) : flags & 1 ? fuzz::utf16(last) : decodeFileName(last);
     }
+    checkNumbersInContext(strings[0], strings[1], last);
 
     checkOrder([](const QString& a, const QString& b) { return int(compare(a, b)); }, strings, true);
     checkOrder(
