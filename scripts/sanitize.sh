@@ -1,7 +1,8 @@
 #!/bin/sh
-# Builds the core, the CLI and their tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer into build-asan/ and runs every test there.
-# Any sanitizer report ends its test process with a failure.
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-asan/ and runs every test there. Any sanitizer report, a leak
+# included, ends its test process with a failure. Arguments go to cmake
+# (-DVELNO_BUILD_GUI=OFF leaves the GUI out).
 . "$(dirname "$0")/setup.sh"
 velno_install_packages
 
@@ -12,5 +13,5 @@ detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
 UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export ASAN_OPTIONS UBSAN_OPTIONS
 
-velno_build build-asan -DVELNO_SANITIZE=ON
+velno_build build-asan -DVELNO_SANITIZE=ON "$@"
 (cd build-asan && ctest --output-on-failure -j"$(nproc)" --timeout 300)
