@@ -65,8 +65,8 @@ struct Method
     std::function<void(FilesRenamer&)> preview;
 };
 
-// Four spellings of one name per group, so each group ends in case-only
-// changes onto one shared destination, a free one or another item's.
+// Item i is named by pattern i % 4 with group number i / 4, so the four
+// items of a group compete for the same new names.
 QString spelling(const char* const (&spellings)[4], int index)
 {
     return QString::fromLatin1(spellings[index % 4]).arg(index / 4);
