@@ -39,8 +39,11 @@ for corpus in fuzz/corpus/*/; do
     log="$build_dir/logs/$target.log"
     dict=""
     [ -f "fuzz/$target.dict" ] && dict="-dict=fuzz/$target.dict"
+    # One interpreter process per call: a hundred runs a second at best.
+    target_runs=$runs
+    [ "$target" = fuzz_regex_bridge ] && target_runs=$((runs / 100))
     # shellcheck disable=SC2086
-    if "$program" -runs="$runs" -seed="$seed" -max_total_time="$max_time" -timeout=10 \
+    if "$program" -runs="$target_runs" -seed="$seed" -max_total_time="$max_time" -timeout=10 \
         -rss_limit_mb=2048 -print_final_stats=1 $dict \
         -artifact_prefix="$build_dir/artifacts/$target-" "$work" "$corpus" >"$log" 2>&1; then
         executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
