@@ -110,7 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     manager.setReplaceAllFound(all);
     QString literal;
     manager.modifyString(text, &literal, pattern, replacement);
-    if (quoted.rejected || quoted.result != literal) {
+    // Compared as the bytes of a name: two stray bytes that the replacement
+    // puts side by side may read as one character once written.
+    if (quoted.rejected || encodeFileName(quoted.result) != encodeFileName(literal)) {
         fuzz::printText("text", text);
         fuzz::printText("pattern", pattern);
         fuzz::printText("replacement", replacement);
