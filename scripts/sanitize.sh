@@ -13,5 +13,7 @@ detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
 UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export ASAN_OPTIONS UBSAN_OPTIONS
 
-velno_build build-asan -DVELNO_SANITIZE=ON "$@"
+# Unoptimised: it builds in three quarters of the time, the tests still take
+# seconds, and nothing the sanitizers watch is optimised away.
+velno_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVELNO_SANITIZE=ON "$@"
 (cd build-asan && ctest --output-on-failure -j"$(nproc)" --timeout 300)
