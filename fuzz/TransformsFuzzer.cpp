@@ -1,9 +1,11 @@
-// Removal and numbering through the engine, over a list whose items the
-// file manager below pretends are all there and every other name free, so
-// nothing touches the disk. No input may crash them, and the new names keep
-// the length rules; every row keeps the pair invariants.
+// Removal and numbering through the engine, and the driver with every
+// method that runs in memory, over a file manager that finds nothing on
+// disk: the intake takes a path in without asking, and every proposed name is
+// free. No input may crash them, the new names keep the length rules, and
+// every row keeps the pair invariants.
 //
-// Input: a mode byte, NUL, then fields by mode (integers as decimal text):
+// Input: a mode character '0' to '3', NUL, then fields by mode (integers as
+// decimal text):
 //   0  number, least figures                      makeStringOfNumber
 //   1  flags (bit 0: keep the extension), name, count, start   removal
 //   2  flags (bit 0: same figures, bit 1: no extension given), prefix,
