@@ -5,6 +5,8 @@
 #include "platform/FileNameCodec.h"
 #include "platform/PathString.h"
 
+#include <algorithm>
+
 namespace velno {
 
 namespace {
@@ -26,6 +28,16 @@ bool isTooLong(const QString& relativeDestination)
         || encodeFileName(lastPathComponent(relativeDestination)).size() > maximumNameBytes;
 }
 
+// The name the disk will hold. Two stray bytes that a transform brought side
+// by side can form valid UTF-8 together; the proposal must show and be
+// checked as what they will become.
+QString asStoredOnDisk(const QString& component)
+{
+    const bool holdsStrayByte = std::any_of(component.cbegin(), component.cend(),
+        [](QChar unit) { return unit.unicode() >= 0xdc80 && unit.unicode() <= 0xdcff; });
+    return holdsStrayByte ? decodeFileName(encodeFileName(component)) : component;
+}
+
 } // namespace
 
 RenamedPathPair::RenamedPathPair(const QString& relativeSourcePath, const QString& directory)
@@ -43,8 +55,9 @@ QString RenamedPathPair::sourceLastPathComponent() const
     return lastPathComponent(myStrRelativeSourcePath);
 }
 
-PathPairState RenamedPathPair::setDestinationLastPathComponent(const QString& component)
+PathPairState RenamedPathPair::setDestinationLastPathComponent(const QString& proposed)
 {
+    const QString component = asStoredOnDisk(proposed);
     if (holdsInvalidCharacter(component)) {
         myStrRelativeDestinationPath.clear();
         myPpsState = PPS_INVALID_CHARACTER;

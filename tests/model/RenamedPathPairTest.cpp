@@ -76,6 +76,10 @@ TEST(RenamedPathPairTest, ValidationDecidesInItsOrder)
             eAcute.repeated(127) + u"x"_s },
         { "255 bytes, one not UTF-8", u"Report.TXT"_s, eAcute.repeated(127) + notUtf8Byte, PPS_VALID,
             eAcute.repeated(127) + notUtf8Byte },
+        // Bytes DF A1, each stray before, are U+07E1 once side by side.
+        { "stray bytes forming UTF-8", u"Report.TXT"_s, QString(QChar(0xdcdf)) + QChar(0xdca1), PPS_VALID,
+            u"\u07e1"_s },
+        { "stray byte kept", u"Report.TXT"_s, u"a"_s + notUtf8Byte, PPS_VALID, u"a"_s + notUtf8Byte },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
