@@ -252,12 +252,18 @@ double timeEnginePreview(velno::FilesRenamer& renamer, const Preview& preview)
     return ms;
 }
 
-void waitForAfterRenaming(velno::VelnoController& c)
+// Waits for the after-run step the window schedules (it clears the list or
+// quits, as the preferences say), so that it cannot fire in a later
+// measurement. DONE is set by the signal, which may have come already.
+void waitForAfterRenaming(const bool& done)
 {
-    QEventLoop loop;
-    QObject::connect(&c, &velno::VelnoController::caredForSomethingAfterRenaming, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10'000, &loop, [] { fail("the window did not finish its run"); });
-    loop.exec();
+    const auto start = Clock::now();
+    while (!done) {
+        if (msSince(start) > 10'000) {
+            fail("the window did not finish its run");
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
 }
 
 void checkAllRenamed(const velno::FilesRenamer& renamer, int files, const char* who)
@@ -358,6 +364,9 @@ void runBench(const Options& options, const fs::path& scratch)
     std::vector<double> barPaintsPerRun;
     const Preview& renamePreview = previews[0];
     renamePreview.setUpPanel(controller);
+    bool caredFor = false;
+    QObject::connect(&controller, &velno::VelnoController::caredForSomethingAfterRenaming,
+        [&caredFor] { caredFor = true; });
     for (int run = 0; run < options.renameRuns; ++run) {
         const fs::path windowTree = scratch / ("run_window_" + std::to_string(run));
         const fs::path engineTree = scratch / ("run_engine_" + std::to_string(run));
@@ -376,6 +385,7 @@ void runBench(const Options& options, const fs::path& scratch)
 
         auto timeWindowRun = [&] {
             const int paintsBefore = barPaints.paints;
+            caredFor = false;
             const auto start = Clock::now();
             controller.renameActually();
             const double ms = msSince(start);
@@ -414,13 +424,14 @@ void runBench(const Options& options, const fs::path& scratch)
         barShare.push_back(100.0 * loop / w);
 
         settle();
-        waitForAfterRenaming(controller);
+        waitForAfterRenaming(caredFor);
         controller.clearList();
         settle();
         runEngine.clearRenamedPathPairs();
         fs::remove_all(windowTree);
         fs::remove_all(engineTree);
-        std::fprintf(stderr, "rename run %d done\n", run + 1);
+        std::fprintf(stderr, "rename run %d: engine %.0f ms, window %.0f ms, bar alone %.1f ms\n", run + 1, e,
+            w, loop);
     }
 
     // --- Table ---
