@@ -1,7 +1,7 @@
 // The window's own cost on a big list, on the offscreen platform: the main
 // window is shown, so the table and the progress bar really paint.
 //
-//   build/bin/gui_bench [--files N] [--runs R] [--rename-runs R]
+//   build/bin/gui_bench [--files N] [--runs R] [--rename-runs R] [--size WxH]
 //
 // (a) Preview: the controller's showNewNames() with its table repainted,
 //     against the same engine call on a FilesRenamer of its own holding the
@@ -69,6 +69,16 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
+// "median (min–max)" with DECIMALS digits after the point.
+std::string spread(const std::vector<double>& values, int decimals)
+{
+    char text[96];
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    std::snprintf(
+        text, sizeof text, "%.*f (%.*f–%.*f)", decimals, median(values), decimals, *low, decimals, *high);
+    return text;
+}
+
 void makeTree(const fs::path& top, int count)
 {
     fs::create_directory(top);
@@ -127,6 +137,9 @@ struct Options
     int files = 100'000;
     int runs = 7;
     int renameRuns = 5;
+    // The main window's size; 0 keeps the one its interface file gives.
+    int width = 0;
+    int height = 0;
 };
 
 Options parse(int argc, char** argv)
@@ -145,8 +158,13 @@ Options parse(int argc, char** argv)
             number(&options.runs);
         } else if (arg == "--rename-runs") {
             number(&options.renameRuns);
+        } else if (arg == "--size") {
+            if (i + 1 >= argc || std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2
+                || options.width < 1 || options.height < 1) {
+                fail("option --size needs WIDTHxHEIGHT");
+            }
         } else {
-            fail("usage: gui_bench [--files N] [--runs R] [--rename-runs R]");
+            fail("usage: gui_bench [--files N] [--runs R] [--rename-runs R] [--size WxH]");
         }
     }
     return options;
@@ -287,6 +305,9 @@ void runBench(const Options& options, const fs::path& scratch)
     controller.awakeFromNib();
     // A first start shows the donation window; it has no part in this.
     controller.myWindowDonation->hide();
+    if (options.width > 0) {
+        controller.myWindowMain->resize(options.width, options.height);
+    }
     settle();
     PaintCounter tablePaints(controller.myTblviewFilesList->viewport());
     PaintCounter barPaints(controller.myPidIndicator);
@@ -323,7 +344,7 @@ void runBench(const Options& options, const fs::path& scratch)
     struct PreviewRow
     {
         const char* name;
-        double engine, window, added;
+        std::vector<double> engine, window, added;
         double paintsPerPreview;
     };
     std::vector<PreviewRow> previewRows;
@@ -349,7 +370,7 @@ void runBench(const Options& options, const fs::path& scratch)
             windowMs.push_back(w);
             addedMs.push_back(w - e);
         }
-        previewRows.push_back({ preview.name, median(engineMs), median(windowMs), median(addedMs),
+        previewRows.push_back({ preview.name, engineMs, windowMs, addedMs,
             double(tablePaints.paints - paintsBefore) / options.runs });
         std::fprintf(stderr, "preview %s done\n", preview.name);
     }
@@ -437,20 +458,25 @@ void runBench(const Options& options, const fs::path& scratch)
     // --- Table ---
     std::printf("intake of %d paths: engine %.1f ms, window (with table paint) %.1f ms\n\n", files,
         median(engineIntake), median(windowIntake));
-    std::printf("| preview (%d rows) | engine ms | window ms | window adds ms | paints | target |\n", files);
+    std::printf("Medians (min–max) of the runs.\n\n");
+    std::printf("| preview, %d rows | engine alone, ms | window, table painted, ms | window adds, ms | table "
+                "paints | target: adds < 100 ms |\n",
+        files);
     std::printf("|---|---|---|---|---|---|\n");
     for (const PreviewRow& row : previewRows) {
-        std::printf("| %s | %.1f | %.1f | %.1f | %.1f | < 100 ms: %s |\n", row.name, row.engine, row.window,
-            row.added, row.paintsPerPreview, row.added < 100 ? "met" : "MISSED");
+        std::printf("| %s | %s | %s | %s | %.1f | %s |\n", row.name, spread(row.engine, 1).c_str(),
+            spread(row.window, 1).c_str(), spread(row.added, 1).c_str(), row.paintsPerPreview,
+            median(row.added) < 100 ? "met" : "MISSED");
     }
     const double share = median(barShare);
     const double addedShare = 100.0 * median(runAdded) / median(engineRun);
-    std::printf("\n| rename run (%d files) | median |\n|---|---|\n", files);
-    std::printf("| engine run, no bar | %.0f ms |\n", median(engineRun));
-    std::printf("| window run, bar drawn | %.0f ms |\n", median(windowRun));
-    std::printf("| window minus engine | %.0f ms (%.1f %%) |\n", median(runAdded), addedShare);
-    std::printf(
-        "| bar alone: %d steps | %.1f ms (%.2f %% of the window run) |\n", files, median(barLoop), share);
+    std::printf("\n| rename run, %d files | ms |\n|---|---|\n", files);
+    std::printf("| engine run, no bar | %s |\n", spread(engineRun, 0).c_str());
+    std::printf("| window run, bar drawn | %s |\n", spread(windowRun, 0).c_str());
+    std::printf("| window minus engine | %s, median %.1f %% of the engine run |\n",
+        spread(runAdded, 0).c_str(), addedShare);
+    std::printf("| bar alone, %d steps | %s, median %.2f %% of the window run |\n", files,
+        spread(barLoop, 1).c_str(), share);
     std::printf("| bar repaints per run | %.0f |\n", median(barPaintsPerRun));
     std::printf("| target: bar < 5 %% of the run | %s |\n", share < 5 ? "met" : "MISSED");
 }
