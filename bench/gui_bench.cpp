@@ -259,6 +259,21 @@ double timeControllerPreview(velno::VelnoController& c, PaintCounter& tablePaint
     return ms;
 }
 
+// What a preview adds to its engine call, without the engine call: the
+// table's reset around it and the repaint that follows.
+double timeTableRefresh(velno::VelnoController& c, PaintCounter& tablePaints)
+{
+    const int paintsBefore = tablePaints.paints;
+    const auto start = Clock::now();
+    c.tableModel()->reloadData();
+    settle();
+    const double ms = msSince(start);
+    if (tablePaints.paints == paintsBefore) {
+        fail("the table did not repaint after its reset");
+    }
+    return ms;
+}
+
 double timeEnginePreview(velno::FilesRenamer& renamer, const Preview& preview)
 {
     const auto start = Clock::now();
@@ -344,7 +359,7 @@ void runBench(const Options& options, const fs::path& scratch)
     struct PreviewRow
     {
         const char* name;
-        std::vector<double> engine, window, added;
+        std::vector<double> engine, window, added, refresh;
         double paintsPerPreview;
     };
     std::vector<PreviewRow> previewRows;
@@ -354,7 +369,7 @@ void runBench(const Options& options, const fs::path& scratch)
         // kernel's name cache.
         timeEnginePreview(engine, preview);
         timeControllerPreview(controller, tablePaints);
-        std::vector<double> engineMs, windowMs, addedMs;
+        std::vector<double> engineMs, windowMs, addedMs, refreshMs;
         const int paintsBefore = tablePaints.paints;
         for (int run = 0; run < options.runs; ++run) {
             // Alternating, so that a slow spell of the machine hits both.
@@ -369,9 +384,10 @@ void runBench(const Options& options, const fs::path& scratch)
             engineMs.push_back(e);
             windowMs.push_back(w);
             addedMs.push_back(w - e);
+            refreshMs.push_back(timeTableRefresh(controller, tablePaints));
         }
-        previewRows.push_back({ preview.name, engineMs, windowMs, addedMs,
-            double(tablePaints.paints - paintsBefore) / options.runs });
+        previewRows.push_back({ preview.name, engineMs, windowMs, addedMs, refreshMs,
+            double(tablePaints.paints - paintsBefore) / (2 * options.runs) });
         std::fprintf(stderr, "preview %s done\n", preview.name);
     }
 
@@ -459,14 +475,15 @@ void runBench(const Options& options, const fs::path& scratch)
     std::printf("intake of %d paths: engine %.1f ms, window (with table paint) %.1f ms\n\n", files,
         median(engineIntake), median(windowIntake));
     std::printf("Medians (min–max) of the runs.\n\n");
-    std::printf("| preview, %d rows | engine alone, ms | window, table painted, ms | window adds, ms | table "
-                "paints | target: adds < 100 ms |\n",
+    std::printf(
+        "| preview, %d rows | engine alone, ms | window, table painted, ms | window minus engine, ms | "
+        "table reset and paint alone, ms | table paints | target: adds < 100 ms |\n",
         files);
-    std::printf("|---|---|---|---|---|---|\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
     for (const PreviewRow& row : previewRows) {
-        std::printf("| %s | %s | %s | %s | %.1f | %s |\n", row.name, spread(row.engine, 1).c_str(),
-            spread(row.window, 1).c_str(), spread(row.added, 1).c_str(), row.paintsPerPreview,
-            median(row.added) < 100 ? "met" : "MISSED");
+        std::printf("| %s | %s | %s | %s | %s | %.1f | %s |\n", row.name, spread(row.engine, 1).c_str(),
+            spread(row.window, 1).c_str(), spread(row.added, 1).c_str(), spread(row.refresh, 1).c_str(),
+            row.paintsPerPreview, std::max(median(row.added), median(row.refresh)) < 100 ? "met" : "MISSED");
     }
     const double share = median(barShare);
     const double addedShare = 100.0 * median(runAdded) / median(engineRun);
@@ -479,6 +496,9 @@ void runBench(const Options& options, const fs::path& scratch)
         spread(barLoop, 1).c_str(), share);
     std::printf("| bar repaints per run | %.0f |\n", median(barPaintsPerRun));
     std::printf("| target: bar < 5 %% of the run | %s |\n", share < 5 ? "met" : "MISSED");
+    std::printf(
+        "\nA difference smaller than the spread of the runs it comes from is noise; the table's reset\n"
+        "and paint alone, and the bar alone, are the figures that isolate the window's part.\n");
 }
 
 } // namespace
