@@ -184,6 +184,8 @@ private:
     void setUpPreview();
     int makeNewNames(int tag);
     void drawProgressIfChanged();
+    // Gives the bar the steps counted since it was last set.
+    void showAllProgressSteps();
 
 public:
     // Outlets, in the order of the interface's inventory.
@@ -273,6 +275,10 @@ private:
     // The progress bar as it was last drawn: filled length and text.
     int myIDrawnProgress = -1;
     QString myStrDrawnProgress;
+    // The run's steps, ahead of the bar's value between redraws, and the
+    // value this controller last gave the bar.
+    int myIProgressSteps = 0;
+    int myIProgressValueShown = -1;
     // The table marks what the last run did until the next preview.
     bool myBShowingRunOutcomes = false;
     bool myBLastRunFailed = false;

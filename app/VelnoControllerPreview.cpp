@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -74,13 +75,15 @@ bool isOn(const QAbstractButton* button)
     return stateOf(button) == 1;
 }
 
-// How much of the bar is filled, in pixels: with the text it may show, what
-// a repaint would change.
-int filledLengthOf(const QProgressBar* bar)
+// How much of the bar VALUE fills, in pixels: with the text it may show,
+// what a repaint would change.
+int filledLengthOf(const QProgressBar* bar, int value)
 {
     const qint64 span = qint64(bar->maximum()) - bar->minimum();
     const int length = bar->orientation() == Qt::Horizontal ? bar->width() : bar->height();
-    return span > 0 ? int((qint64(bar->value()) - bar->minimum()) * length / span) : 0;
+    const qint64 done
+        = std::clamp(qint64(value), qint64(bar->minimum()), qint64(bar->maximum())) - bar->minimum();
+    return span > 0 ? int(done * length / span) : 0;
 }
 
 // While a regular-expression preview runs one interpreter per row, the
@@ -241,6 +244,7 @@ void VelnoController::renameActually()
     }
     // Engine failures are shown by callingEngine; the outcomes tell the rest.
     callingEngine([this] { myFrRenamer->renameOldPathsToNew(); });
+    showAllProgressSteps();
     // The engine refuses to start (or stops) a run it cannot journal; the
     // counts alone would not say why nothing moved.
     if (!myFrRenamer->lastRunError().isEmpty()) {
@@ -266,16 +270,37 @@ void VelnoController::renameActually()
 
 void VelnoController::endOneRenaming()
 {
-    myPidIndicator->setValue(myPidIndicator->value() + 1);
-    // The run does not return to the event loop until it ends, so the bar is
-    // drawn here; only when the drawing would change, as a run may hold far
-    // more pairs than the bar has pixels.
-    drawProgressIfChanged();
+    // Whoever set the bar since (a new run, a cleared list) set where the
+    // count goes on from.
+    if (myPidIndicator->value() != myIProgressValueShown) {
+        myIProgressSteps = myPidIndicator->value();
+        myIProgressValueShown = myIProgressSteps;
+    }
+    ++myIProgressSteps;
+    // QProgressBar::setValue costs about a microsecond even when it draws
+    // nothing (it builds a style option to decide whether to), some 3 % of
+    // a rename: the bar hears of a step only when its drawing would change.
+    // The run does not return to the event loop until it ends, so the bar
+    // is drawn here.
+    if (myPidIndicator->isTextVisible()
+        || filledLengthOf(myPidIndicator, myIProgressSteps) != myIDrawnProgress) {
+        showAllProgressSteps();
+    }
+}
+
+void VelnoController::showAllProgressSteps()
+{
+    // A bar set by someone else since has no steps of ours to show.
+    if (myPidIndicator->value() == myIProgressValueShown && myIProgressSteps != myIProgressValueShown) {
+        myPidIndicator->setValue(myIProgressSteps);
+        myIProgressValueShown = myPidIndicator->value();
+        drawProgressIfChanged();
+    }
 }
 
 void VelnoController::drawProgressIfChanged()
 {
-    const int filled = filledLengthOf(myPidIndicator);
+    const int filled = filledLengthOf(myPidIndicator, myPidIndicator->value());
     const QString text = myPidIndicator->isTextVisible() ? myPidIndicator->text() : QString();
     if (filled != myIDrawnProgress || text != myStrDrawnProgress) {
         myIDrawnProgress = filled;

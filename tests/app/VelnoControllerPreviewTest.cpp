@@ -629,5 +629,31 @@ TEST_F(VelnoControllerPreviewTest, ProgressBarIsRedrawnDuringTheRunOnlyWhenItCha
     EXPECT_TRUE(run.files.exists(QStringLiteral("xf2999")));
 }
 
+TEST_F(VelnoControllerPreviewTest, ProgressBarEndsAtEachRunsCountThoughItsStepsDrawNothing)
+{
+    // The bar hears of a step only when its drawing would change; a bar with
+    // no room to fill changes with none, and must still end at the count.
+    PreviewedRun run(env, { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") }, true);
+    VelnoController& c = *run.c;
+    c.myPidIndicator->setMinimumWidth(0);
+    c.myPidIndicator->resize(0, c.myPidIndicator->height());
+    QSignalSpy caredFor(&c, &VelnoController::caredForSomethingAfterRenaming);
+    QTest::mouseClick(c.myBtnRenameNow, Qt::LeftButton);
+    EXPECT_EQ(c.myPidIndicator->value(), 3);
+    ASSERT_TRUE(caredFor.wait(10000));
+    EXPECT_EQ(c.myPidIndicator->value(), 0);
+
+    // The next run counts from its own start, not on from the last one.
+    const QStringList names = { QStringLiteral("d"), QStringLiteral("e") };
+    run.files.createFiles(names);
+    addFiles(c, run.files, names);
+    clickShowNewNames(c);
+    ASSERT_TRUE(c.myBtnRenameNow->isEnabled());
+    QTest::mouseClick(c.myBtnRenameNow, Qt::LeftButton);
+    EXPECT_EQ(c.myPidIndicator->maximum(), 2);
+    EXPECT_EQ(c.myPidIndicator->value(), 2);
+    EXPECT_TRUE(run.files.exists(QStringLiteral("xe")));
+}
+
 } // namespace
 } // namespace velno::test
