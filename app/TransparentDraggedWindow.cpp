@@ -73,11 +73,11 @@ void TransparentDraggedWindow::showDropHighlight(bool shown)
     myDropHighlight->setVisible(shown);
 }
 
-void TransparentDraggedWindow::dragEnterEvent(QDragEnterEvent* event)
+bool TransparentDraggedWindow::acceptAsCopy(QDragMoveEvent* event) const
 {
     if (!carriesRegisteredType(event->mimeData())) {
         event->ignore();
-        return;
+        return false;
     }
     // Copy: the file manager must never take a drop here for a move.
     if (event->possibleActions() & Qt::CopyAction) {
@@ -86,21 +86,19 @@ void TransparentDraggedWindow::dragEnterEvent(QDragEnterEvent* event)
     } else {
         event->acceptProposedAction();
     }
-    showDropHighlight(true);
+    return true;
+}
+
+void TransparentDraggedWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (acceptAsCopy(event)) {
+        showDropHighlight(true);
+    }
 }
 
 void TransparentDraggedWindow::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (!carriesRegisteredType(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    if (event->possibleActions() & Qt::CopyAction) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->acceptProposedAction();
-    }
+    acceptAsCopy(event);
 }
 
 void TransparentDraggedWindow::dragLeaveEvent(QDragLeaveEvent* event)

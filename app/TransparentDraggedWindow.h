@@ -43,6 +43,8 @@ protected:
 
 private:
     bool carriesRegisteredType(const QMimeData* data) const;
+    // Accepts a drag of file names as a copy; false when it carries none.
+    bool acceptAsCopy(QDragMoveEvent* event) const;
     void showDropHighlight(bool shown);
 
     QStringList myDraggedTypes;
