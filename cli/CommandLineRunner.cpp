@@ -407,10 +407,18 @@ void CommandLineRunner::writeJson(const Outcome& outcome)
             json += ", ";
         }
         first = false;
-        json += "{\"directory\": " + jsonString(row.directory) + ", \"source\": " + jsonString(row.source)
-            + ", \"destination\": " + jsonString(row.destination)
-            + ", \"state\": " + QByteArray::number(row.state) + ", \"state_name\": \"" + stateName(row.state)
-            + "\", \"ticked\": " + (row.ticked ? "true" : "false") + "}";
+        json += "{\"directory\": ";
+        json += jsonString(row.directory);
+        json += ", \"source\": ";
+        json += jsonString(row.source);
+        json += ", \"destination\": ";
+        json += jsonString(row.destination);
+        json += ", \"state\": ";
+        json += QByteArray::number(row.state);
+        json += ", \"state_name\": \"";
+        json += stateName(row.state);
+        json += "\", \"ticked\": ";
+        json += row.ticked ? "true}" : "false}";
     }
     json += "], \"applied\": ";
     json += outcome.applied ? "true" : "false";
