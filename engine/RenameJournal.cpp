@@ -164,6 +164,22 @@ namespace journal {
 
 void appendEscapedPath(QByteArray& out, const QString& path)
 {
+    // A path of ASCII that needs no escape, nearly every one, is its own
+    // bytes: copied straight in, with no encoded copy between.
+    const qsizetype start = out.size();
+    out.resize(start + path.size());
+    char* plain = out.data() + start;
+    for (const QChar c : path) {
+        const char16_t unit = c.unicode();
+        if (unit >= 0x80 || needsEscape(static_cast<unsigned char>(unit))) {
+            out.truncate(start);
+            break;
+        }
+        *plain++ = char(unit);
+    }
+    if (out.size() > start || path.isEmpty()) {
+        return;
+    }
     const QByteArray bytes = encodeFileName(path);
     const char* run = bytes.constData();
     const char* const end = run + bytes.size();
