@@ -142,6 +142,8 @@ CommandLineRunner::CommandLineRunner(
     , myTerminalWidth(terminalWidth)
 { }
 
+CommandLineRunner::~CommandLineRunner() = default;
+
 int CommandLineRunner::run(const QStringList& arguments)
 {
     const ParseResult parsed = CommandLineParser::parse(arguments);
@@ -200,7 +202,8 @@ int CommandLineRunner::run(const CommandLineRequest& request)
         paths << path;
     }
 
-    Outcome outcome;
+    myOutcome = std::make_unique<Outcome>();
+    Outcome& outcome = *myOutcome;
     std::optional<int> blockingState;
     try {
         blockingState = runEngine(request, paths, &outcome);
@@ -253,7 +256,9 @@ int CommandLineRunner::usageError(const QString& message)
 std::optional<int> CommandLineRunner::runEngine(
     const CommandLineRequest& request, const QStringList& paths, Outcome* outcome)
 {
-    FilesRenamer renamer(nullptr);
+    myRenamer.reset();
+    myRenamer = std::make_unique<FilesRenamer>(nullptr);
+    FilesRenamer& renamer = *myRenamer;
     renamer.setAddingFiles(request.addingFiles);
     renamer.setAddingFolders(request.addingFolders);
     renamer.setRecursingFolder(request.recursing);
@@ -407,10 +412,18 @@ void CommandLineRunner::writeJson(const Outcome& outcome)
             json += ", ";
         }
         first = false;
-        json += "{\"directory\": " + jsonString(row.directory) + ", \"source\": " + jsonString(row.source)
-            + ", \"destination\": " + jsonString(row.destination)
-            + ", \"state\": " + QByteArray::number(row.state) + ", \"state_name\": \"" + stateName(row.state)
-            + "\", \"ticked\": " + (row.ticked ? "true" : "false") + "}";
+        json += "{\"directory\": ";
+        json += jsonString(row.directory);
+        json += ", \"source\": ";
+        json += jsonString(row.source);
+        json += ", \"destination\": ";
+        json += jsonString(row.destination);
+        json += ", \"state\": ";
+        json += QByteArray::number(row.state);
+        json += ", \"state_name\": \"";
+        json += stateName(row.state);
+        json += "\", \"ticked\": ";
+        json += row.ticked ? "true}" : "false}";
     }
     json += "], \"applied\": ";
     json += outcome.applied ? "true" : "false";

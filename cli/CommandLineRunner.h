@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class QIODevice;
@@ -34,6 +35,9 @@ public:
 
     // terminalWidth 0: lines are never shortened (output is not a terminal).
     CommandLineRunner(QIODevice* out, QIODevice* err, const QString& workingDirectory, int terminalWidth = 0);
+    ~CommandLineRunner();
+    CommandLineRunner(const CommandLineRunner&) = delete;
+    CommandLineRunner& operator=(const CommandLineRunner&) = delete;
 
     // The words after the program name; returns the exit status.
     int run(const QStringList& arguments);
@@ -64,6 +68,10 @@ private:
     QIODevice* myErr;
     QString myStrWorkingDirectory;
     int myTerminalWidth;
+    // The last run's list and rows live as long as the runner, so that the
+    // program can end without taking them apart (see main.cpp).
+    std::unique_ptr<FilesRenamer> myRenamer;
+    std::unique_ptr<Outcome> myOutcome;
 };
 
 } // namespace velno

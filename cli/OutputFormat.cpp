@@ -2,6 +2,7 @@
 
 #include <QChar>
 
+#include <algorithm>
 #include <vector>
 
 namespace velno {
@@ -107,17 +108,30 @@ QByteArray jsonString(const QString& text)
 
 QString displayText(const QString& text)
 {
+    // Nearly every name is printable ASCII and comes back as it is.
+    const auto printable = [](QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7E; };
+    if (std::all_of(text.cbegin(), text.cend(), printable)) {
+        return text;
+    }
     QString result;
     result.reserve(text.size());
-    for (const char32_t c : codePoints(text)) {
-        if (c >= 0xDC80 && c <= 0xDCFF) {
-            result += u"\\x"_s + hex(c - 0xDC00, 2);
-        } else if (c < 0x20 || c == 0x7F) {
-            result += u"\\x"_s + hex(c, 2);
-        } else if ((c >= 0x80 && c <= 0x9F) || isDirectionControl(c) || (c >= 0xD800 && c <= 0xDFFF)) {
-            result += u"\\u"_s + hex(c, 4);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        // A character beyond the first plane is never escaped.
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            result += c;
+            result += text[++i];
+            continue;
+        }
+        const char16_t u = c.unicode();
+        if (u >= 0xDC80 && u <= 0xDCFF) {
+            result += u"\\x"_s + hex(u - 0xDC00, 2);
+        } else if (u < 0x20 || u == 0x7F) {
+            result += u"\\x"_s + hex(u, 2);
+        } else if ((u >= 0x80 && u <= 0x9F) || isDirectionControl(u) || QChar::isSurrogate(u)) {
+            result += u"\\u"_s + hex(u, 4);
         } else {
-            result += QString::fromUcs4(&c, 1);
+            result += c;
         }
     }
     return result;

@@ -8,10 +8,6 @@ JournalingFileManager::JournalingFileManager(
     , myJournal(journal)
     , myPlan(plan)
 {
-    mySourceIndex.reserve(qsizetype(plan.size()));
-    for (std::size_t i = 0; i < plan.size(); ++i) {
-        mySourceIndex.insert(plan[i].source, int(i));
-    }
     setInstance(this);
 }
 
@@ -52,6 +48,29 @@ std::optional<FileIdentity> JournalingFileManager::identityAtPath(const QString&
     return myPrevious.identityAtPath(path);
 }
 
+int JournalingFileManager::plannedIndex(const QString& source)
+{
+    // The list makes its moves in the order of the plan, so the entry after
+    // the last one found is nearly always the one; the index by source is
+    // made only for a move out of that order.
+    if (myNextIndex < myPlan.size() && myPlan[myNextIndex].source == source) {
+        return int(myNextIndex++);
+    }
+    if (!myBSourceIndexMade) {
+        mySourceIndex.reserve(qsizetype(myPlan.size()));
+        for (std::size_t i = 0; i < myPlan.size(); ++i) {
+            mySourceIndex.insert(myPlan[i].source, int(i));
+        }
+        myBSourceIndexMade = true;
+    }
+    const auto planned = mySourceIndex.constFind(source);
+    if (planned == mySourceIndex.cend()) {
+        return -1;
+    }
+    myNextIndex = std::size_t(planned.value()) + 1;
+    return planned.value();
+}
+
 bool JournalingFileManager::record(int index, JournalPosition position)
 {
     ++myMoves;
@@ -85,14 +104,13 @@ bool JournalingFileManager::movePath(const QString& source, const QString& desti
         return record(index, JournalPosition::AtTemporaryName);
     }
 
-    const auto planned = mySourceIndex.constFind(source);
-    if (planned == mySourceIndex.cend()) {
+    const int index = plannedIndex(source);
+    if (index < 0) {
         return myPrevious.movePath(source, destination);
     }
     if (myBFailed) {
         return false;
     }
-    const int index = planned.value();
     if (destination == myPlan[std::size_t(index)].destination) {
         return myPrevious.movePath(source, destination) && record(index, JournalPosition::AtDestination);
     }

@@ -40,11 +40,15 @@ public:
 
 private:
     bool record(int index, JournalPosition position);
+    // The plan's entry for a move from SOURCE, or -1.
+    int plannedIndex(const QString& source);
 
     FileManager& myPrevious;
     RenameJournalWriter& myJournal;
     const std::vector<JournalPlanEntry>& myPlan;
     QHash<QString, int> mySourceIndex;
+    bool myBSourceIndexMade = false;
+    std::size_t myNextIndex = 0;
     QHash<QString, int> myTemporaryIndex;
     std::int64_t myMoves = 0;
     bool myBFailed = false;

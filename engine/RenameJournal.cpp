@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 
 #include <unistd.h>
@@ -53,17 +54,32 @@ std::optional<quint64> unsignedNumber(const QByteArray& field)
     return ok ? std::optional<quint64>(value) : std::nullopt;
 }
 
-QByteArray planRecord(const JournalPlanEntry& entry)
+void appendNumber(QByteArray& out, auto value)
 {
-    QByteArray record = "P ";
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end - digits);
+}
+
+// One plan record appended in place: a run plans one per ticked pair, so
+// no temporary is made for any part of it.
+void appendPlanRecord(QByteArray& out, const JournalPlanEntry& entry)
+{
+    out += "P ";
     if (entry.identity) {
-        record += QByteArray::number(entry.identity->device) + ' ' + QByteArray::number(entry.identity->inode)
-            + ' ' + QByteArray::number(entry.identity->birthTime);
+        appendNumber(out, entry.identity->device);
+        out += ' ';
+        appendNumber(out, entry.identity->inode);
+        out += ' ';
+        appendNumber(out, entry.identity->birthTime);
     } else {
-        record += "- - -";
+        out += "- - -";
     }
-    record += ' ' + journal::escapePath(entry.source) + ' ' + journal::escapePath(entry.destination) + '\n';
-    return record;
+    out += ' ';
+    journal::appendEscapedPath(out, entry.source);
+    out += ' ';
+    journal::appendEscapedPath(out, entry.destination);
+    out += '\n';
 }
 
 std::optional<JournalPlanEntry> parsePlanRecord(const QList<QByteArray>& fields)
@@ -146,20 +162,43 @@ int JournalContents::movedCount() const
 
 namespace journal {
 
-QByteArray escapePath(const QString& path)
+void appendEscapedPath(QByteArray& out, const QString& path)
 {
+    // A path of ASCII that needs no escape, nearly every one, is its own
+    // bytes: copied straight in, with no encoded copy between.
+    const qsizetype start = out.size();
+    out.resize(start + path.size());
+    char* plain = out.data() + start;
+    for (const QChar c : path) {
+        const char16_t unit = c.unicode();
+        if (unit >= 0x80 || needsEscape(static_cast<unsigned char>(unit))) {
+            out.truncate(start);
+            break;
+        }
+        *plain++ = char(unit);
+    }
+    if (out.size() > start || path.isEmpty()) {
+        return;
+    }
     const QByteArray bytes = encodeFileName(path);
-    QByteArray escaped;
-    escaped.reserve(bytes.size());
-    for (const char c : bytes) {
-        if (needsEscape((unsigned char)c)) {
-            escaped += '%';
-            escaped += "0123456789ABCDEF"[(unsigned char)c >> 4];
-            escaped += "0123456789ABCDEF"[(unsigned char)c & 0xF];
-        } else {
-            escaped += c;
+    const char* run = bytes.constData();
+    const char* const end = run + bytes.size();
+    for (const char* p = run; p < end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (needsEscape(c)) {
+            out.append(run, p - run);
+            const char escape[3] = { '%', "0123456789ABCDEF"[c >> 4], "0123456789ABCDEF"[c & 0xF] };
+            out.append(escape, 3);
+            run = p + 1;
         }
     }
+    out.append(run, end - run);
+}
+
+QByteArray escapePath(const QString& path)
+{
+    QByteArray escaped;
+    appendEscapedPath(escaped, path);
     return escaped;
 }
 
@@ -287,9 +326,17 @@ std::unique_ptr<RenameJournalWriter> RenameJournalWriter::begin(
         return nullptr;
     }
 
-    QByteArray text = magic + '\n';
+    // Room for every record at once: ASCII paths and the numbers fit.
+    qsizetype size = magic.size() + 32;
     for (const JournalPlanEntry& entry : plan) {
-        text += planRecord(entry);
+        size += entry.source.size() + entry.destination.size() + 72;
+    }
+    QByteArray text;
+    text.reserve(size);
+    text += magic;
+    text += '\n';
+    for (const JournalPlanEntry& entry : plan) {
+        appendPlanRecord(text, entry);
     }
     text += "plan " + QByteArray::number(qsizetype(plan.size())) + '\n';
     if (!writer->myFile->append(text) || !writer->myFile->syncData() || !writer->myLock->syncFolder()) {
@@ -336,7 +383,11 @@ bool RenameJournalWriter::recordPosition(int index, JournalPosition position)
     if (kind != 'b') {
         ++myMovedRecords;
     }
-    return write(QByteArray(1, kind) + ' ' + QByteArray::number(index) + '\n');
+    // Written once per move: built on the stack.
+    char record[16] = { kind, ' ' };
+    char* end = std::to_chars(record + 2, record + sizeof record - 1, index).ptr;
+    *end++ = '\n';
+    return write(QByteArray::fromRawData(record, end - record));
 }
 
 bool RenameJournalWriter::finish()

@@ -74,6 +74,8 @@ constexpr int keptRuns = 20;
 constexpr int recordsPerSync = 1000;
 
 QByteArray escapePath(const QString& path);
+// The same appended to OUT.
+void appendEscapedPath(QByteArray& out, const QString& path);
 std::optional<QString> unescapePath(const QByteArray& field);
 
 // Journal file names in the folder, oldest first.

@@ -110,6 +110,32 @@ qsizetype comparisonStart(QStringView a, QStringView b)
     return k;
 }
 
+// The names of a big folder (f000123, f000456) mostly first differ inside
+// digit runs that are equally long on both sides; for those the value order
+// is the text order, decided by the first different digit, with or without
+// case folding. 0 when the names are not of that kind.
+int equalWidthNumberOrder(QStringView a, QStringView b)
+{
+    const qsizetype shorter = std::min(a.size(), b.size());
+    qsizetype k = 0;
+    while (k < shorter && a[k] == b[k]) {
+        ++k;
+    }
+    if (k == shorter || !isAsciiDigit(a[k].unicode()) || !isAsciiDigit(b[k].unicode())) {
+        return 0;
+    }
+    qsizetype end = k + 1;
+    while (end < shorter && isAsciiDigit(a[end].unicode()) && isAsciiDigit(b[end].unicode())) {
+        ++end;
+    }
+    const bool runEndsInA = end == a.size() || !isAsciiDigit(a[end].unicode());
+    const bool runEndsInB = end == b.size() || !isAsciiDigit(b[end].unicode());
+    if (!runEndsInA || !runEndsInB) {
+        return 0;
+    }
+    return a[k] < b[k] ? -1 : 1;
+}
+
 char16_t foldAscii(char16_t unit)
 {
     return unit >= u'A' && unit <= u'Z' ? char16_t(unit + (u'a' - u'A')) : unit;
@@ -175,6 +201,9 @@ int comparePlainly(QStringView a, QStringView b, bool fold, qsizetype start)
 int naturalCompare(QStringView a, QStringView b, Qt::CaseSensitivity cs)
 {
     const bool fold = cs == Qt::CaseInsensitive;
+    if (const int result = equalWidthNumberOrder(a, b)) {
+        return result;
+    }
     const qsizetype start = comparisonStart(a, b);
     if (const int result = compareNaturally(a, b, fold, start)) {
         return result;

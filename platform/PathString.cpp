@@ -1,5 +1,7 @@
 #include "platform/PathString.h"
 
+#include <algorithm>
+
 namespace velno {
 
 namespace {
@@ -80,11 +82,14 @@ QString stringByAppendingPathComponent(const QString& path, const QString& compo
     if (componentStart == component.size()) {
         return pathEnd == 0 ? path.left(1) : path.left(pathEnd);
     }
-    QString joined;
-    joined.reserve(pathEnd + 1 + component.size() - componentStart);
-    joined.append(QStringView(path).left(pathEnd));
-    joined.append(kSlash);
-    joined.append(QStringView(component).mid(componentStart));
+    // Written into place: a preview and a run join paths several times per
+    // row, and three appends cost twice what the copying does.
+    const qsizetype componentLength = component.size() - componentStart;
+    QString joined(pathEnd + 1 + componentLength, Qt::Uninitialized);
+    QChar* out = joined.data();
+    std::copy_n(path.constData(), pathEnd, out);
+    out[pathEnd] = kSlash;
+    std::copy_n(component.constData() + componentStart, componentLength, out + pathEnd + 1);
     return joined;
 }
 

@@ -12,15 +12,63 @@
 # Everything else in it is literal text.
 #
 # Nothing the user typed runs as code: the replacement is parsed here and
-# never evaluated (no /e, no string eval), and without "use re 'eval'" Perl
-# itself refuses (?{ }) and (??{ }) in a pattern built at run time.
+# never evaluated (no /e, and no string eval of anything that came in), and
+# without "use re 'eval'" Perl itself refuses (?{ }) and (??{ }) in a
+# pattern built at run time.
 #
 # The script is started once per row of a preview, so it loads no module at
-# all: Encode would cost about 16 ms a start, even strict almost 1 ms. It is
-# kept clean under "perl -Mstrict -c".
+# all: Encode would cost about 16 ms a start, even strict almost 1 ms. Its
+# own compile time is paid on every row too, about 15,000 instructions a
+# line, so the common case is handled by the few lines below: every argument
+# plain ASCII and a replacement of literal text, $1 to $99 and $&. Anything
+# else runs the general code after __DATA__, which Perl does not compile
+# until it is needed: it is this file's own text, read back and compiled
+# with eval, never anything from the arguments. Both parts are kept clean
+# under "perl -Mstrict -c".
 
 # Warnings would go to the application's terminal once per row.
 $SIG{__WARN__} = sub { };
+
+exit 2 unless @ARGV == 4;
+if (grep({ /[\x80-\xFF]/ } @ARGV[0 .. 2]) || $ARGV[2] =~ /\\|\$[{+]/) {
+    local $/;
+    eval <DATA>;
+    exit 2;
+}
+my ($text, $pattern, $replacement, $options) = @ARGV;
+exit 2 unless $options =~ /\A(?:g?i?)\z/;
+
+# ASCII is UTF-8 as it stands; upgraded for character semantics, as below.
+utf8::upgrade($text);
+utf8::upgrade($pattern);
+my $regex = eval { index($options, 'i') >= 0 ? qr/$pattern/ui : qr/$pattern/u };
+exit 2 unless defined $regex;
+
+# Literal text at even places, the group of a reference ("&": the whole
+# match) at odd ones; a "$" before anything else is literal.
+my @pieces = split /\$([1-9][0-9]?|&)/, $replacement, -1;
+my $result = '';
+my $copied = 0;
+while ($text =~ /$regex/g) {
+    $result .= substr($text, $copied, $-[0] - $copied);
+    $copied = $+[0];
+    for my $i (0 .. $#pieces) {
+        my $group = $pieces[$i];
+        if ($i % 2 == 0) {
+            $result .= $group;
+            next;
+        }
+        $group = 0 if $group eq '&';
+        $result .= substr($text, $-[$group], $+[$group] - $-[$group]) if defined $-[$group];
+    }
+    last unless index($options, 'g') >= 0;
+}
+$result .= substr($text, $copied);
+print $result;
+exit 0;
+
+__DATA__
+# The general case, compiled only when the arguments need it.
 
 # Text arrives and leaves as bytes that need not be UTF-8 (file names).
 # Well-formed UTF-8 becomes characters, so "." is one character and "i"

@@ -55,6 +55,9 @@ TEST(OutputFormatTest, DisplayTextEscapesWhatCouldBreakALine)
         { u"c1\u0085"_s, u"c1\\u0085"_s },
         { u"evil\u202etxt.exe"_s, u"evil\\u202etxt.exe"_s },
         { u"bad"_s + QChar(0xDCFF) + QChar(0xDC80), u"bad\\xff\\x80"_s },
+        // Surrogates that make no pair, one of them right before a pair.
+        { QString(QChar(0xD83D)) + u"x"_s + QChar(0xDE00) + QChar(0xD83D) + u"😀"_s,
+            u"\\ud83dx\\ude00\\ud83d😀"_s },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown.toStdString());

@@ -26,7 +26,9 @@ TEST(NaturalCompareTest, OrdersDigitRunsByValueAndTheRestByCodeUnit)
         { "x99999999999999999999", "x100000000000000000000", -1, -1 }, // beyond 64 bits
         { "1", "a", -1, -1 }, { "a-", "a1", -1, -1 }, // "-" sorts below the digits
         { "a~", "a1", 1, 1 }, // "~" above them
-        { "2.10", "2.9", 1, 1 }, { "f000009", "f000010", -1, -1 }, { "\xc3\xa4", "\xc3\x84", 1, 0 }, // ä, Ä
+        { "2.10", "2.9", 1, 1 }, { "f000009", "f000010", -1, -1 }, { "f0129z", "f0130a", -1, -1 },
+        { "f19", "f100", -1, -1 }, // first different digit 9 > 0, yet the run is shorter { "\xc3\xa4",
+                                   // "\xc3\x84", 1, 0 }, // ä, Ä
         { "\xf0\x90\x90\x80", "\xf0\x90\x90\xa8", -1, 0 }, // Deseret capital and small letter
         { "\xef\xbf\xbd", "\xf0\x9f\x98\x80", 1, 1 }, // UTF-16 unit order: U+FFFD above a pair
         { "stra\xc3\x9f"

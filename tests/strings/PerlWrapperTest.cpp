@@ -117,6 +117,9 @@ TEST(PerlWrapperTest, regexWorkedCases)
         // Escapes, and everything else literal.
         { u"price", u"price", u"\\$5 \\\\ $0 $x \\n \\1", false, false, u"$5 \\ $0 $x \\n \\1" },
         { u"a", u"a", u"@{[ 1+1 ]} ${\\ 'x'} @ARGV", false, false, u"@{[ 1+1 ]} ${\\ 'x'} @ARGV" },
+        // The same without a backslash, "${" or "$+", which take a shorter way.
+        { u"price", u"pr(i)ce", u"$0 $x $ $$1 $100 @{[ 1+1 ]} @ARGV", false, false,
+            u"$0 $x $ $i 0 @{[ 1+1 ]} @ARGV" },
         // Empty matches with "g" go between characters, as in Perl.
         { u"abc", u"x*", u"-", true, false, u"-a-b-c-" },
         // A fresh string and pattern.
