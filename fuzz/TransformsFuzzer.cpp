@@ -17,6 +17,7 @@
 #include "engine/FilesRenamer.h"
 #include "model/PathPairState.h"
 #include "model/RenamedPathPair.h"
+#include "platform/FileNameCodec.h"
 #include "platform/PathString.h"
 #include "tests/support/FileManagerOverride.h"
 
@@ -105,7 +106,10 @@ void checkDestination(const FilesRenamer& renamer, int row, const QString& expec
         return;
     }
     if (state != PPS_INVALID_CHARACTER) {
-        VELNO_FUZZ_CHECK(renamer.relativeDestinationPathAtIndex(row) == expected);
+        // Held as the disk will hold it: stray bytes side by side may join
+        // into UTF-8.
+        VELNO_FUZZ_CHECK(
+            renamer.relativeDestinationPathAtIndex(row) == decodeFileName(encodeFileName(expected)));
     }
 }
 
