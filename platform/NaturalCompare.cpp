@@ -87,17 +87,23 @@ int compareNumbers(QStringView a, qsizetype& i, QStringView b, qsizetype& j)
     return result;
 }
 
-// Where the two strings first differ, or the end of the shorter one, moved
-// back to where a comparison may start: not inside a digit run that the
-// difference continues, not between the halves of a surrogate pair. The
-// common prefix before that point tokenises alike in both strings.
-qsizetype comparisonStart(QStringView a, QStringView b)
+// Where the two strings first differ, or the end of the shorter one.
+qsizetype commonPrefixLength(QStringView a, QStringView b)
 {
     const qsizetype shorter = std::min(a.size(), b.size());
     qsizetype k = 0;
     while (k < shorter && a[k] == b[k]) {
         ++k;
     }
+    return k;
+}
+
+// The end k of the common prefix, moved back to where a comparison may
+// start: not inside a digit run that the difference continues, not between
+// the halves of a surrogate pair. The common prefix before that point
+// tokenises alike in both strings.
+qsizetype comparisonStart(QStringView a, QStringView b, qsizetype k)
+{
     if (k > 0 && isAsciiDigit(a[k - 1].unicode())
         && ((k < a.size() && isAsciiDigit(a[k].unicode()))
             || (k < b.size() && isAsciiDigit(b[k].unicode())))) {
@@ -113,14 +119,11 @@ qsizetype comparisonStart(QStringView a, QStringView b)
 // The names of a big folder (f000123, f000456) mostly first differ inside
 // digit runs that are equally long on both sides; for those the value order
 // is the text order, decided by the first different digit, with or without
-// case folding. 0 when the names are not of that kind.
-int equalWidthNumberOrder(QStringView a, QStringView b)
+// case folding. k is the length of their common prefix; 0 when the names
+// are not of that kind.
+int equalWidthNumberOrder(QStringView a, QStringView b, qsizetype k)
 {
     const qsizetype shorter = std::min(a.size(), b.size());
-    qsizetype k = 0;
-    while (k < shorter && a[k] == b[k]) {
-        ++k;
-    }
     if (k == shorter || !isAsciiDigit(a[k].unicode()) || !isAsciiDigit(b[k].unicode())) {
         return 0;
     }
@@ -201,10 +204,11 @@ int comparePlainly(QStringView a, QStringView b, bool fold, qsizetype start)
 int naturalCompare(QStringView a, QStringView b, Qt::CaseSensitivity cs)
 {
     const bool fold = cs == Qt::CaseInsensitive;
-    if (const int result = equalWidthNumberOrder(a, b)) {
+    const qsizetype prefix = commonPrefixLength(a, b);
+    if (const int result = equalWidthNumberOrder(a, b, prefix)) {
         return result;
     }
-    const qsizetype start = comparisonStart(a, b);
+    const qsizetype start = comparisonStart(a, b, prefix);
     if (const int result = compareNaturally(a, b, fold, start)) {
         return result;
     }
