@@ -1,6 +1,7 @@
 #include "engine/UndoRenamer.h"
 
 #include "engine/RenameJournal.h"
+#include "model/RenamedPathPair.h"
 #include "platform/FileManager.h"
 #include "platform/JournalFile.h"
 #include "platform/PathString.h"
@@ -154,9 +155,9 @@ private:
             return;
         }
         int n = 0;
-        QString temporary = entry.source + QString::number(n);
+        QString temporary = RenamedPathPair::temporaryPathCandidate(entry.source, n);
         while (myManager.fileExistsAtPath(temporary)) {
-            temporary = entry.source + QString::number(++n);
+            temporary = RenamedPathPair::temporaryPathCandidate(entry.source, ++n);
         }
         if (!myFile.append("U " + QByteArray::number(index) + ' ' + journal::escapePath(temporary) + '\n')
             || !myManager.movePath(current, temporary)) {

@@ -130,6 +130,23 @@ void RenamedPathPair::checkAndSetPathPairState()
     myBActualRenaming = myPpsState == PPS_VALID || myPpsState == PPS_CASE_ONLY;
 }
 
+QString RenamedPathPair::temporaryPathCandidate(const QString& source, int n)
+{
+    const QString digits = QString::number(n);
+    const QString name = lastPathComponent(source);
+    if (encodeFileName(name).size() + digits.size() <= maximumNameBytes) {
+        return source + digits;
+    }
+    QString shortened = name;
+    while (!shortened.isEmpty() && encodeFileName(shortened).size() + digits.size() > maximumNameBytes) {
+        shortened.chop(shortened.size() > 1 && shortened.back().isLowSurrogate()
+                    && shortened.at(shortened.size() - 2).isHighSurrogate()
+                ? 2
+                : 1);
+    }
+    return stringByAppendingPathComponent(stringByDeletingLastPathComponent(source), shortened + digits);
+}
+
 bool RenamedPathPair::isFolder() const
 {
     bool isDirectory = false;
@@ -157,9 +174,9 @@ RenameOutcome RenamedPathPair::renameOldPathToNewWithOutcome()
     // Letter case only: through a free name beside the source, so that a
     // case-insensitive file system sees two real moves.
     int n = 0;
-    QString temporary = source + QString::number(n);
-    while (manager.fileExistsAtPath(temporary)) {
-        temporary = source + QString::number(++n);
+    QString temporary = temporaryPathCandidate(source, n);
+    while (temporary == destination || manager.fileExistsAtPath(temporary)) {
+        temporary = temporaryPathCandidate(source, ++n);
     }
     if (!manager.movePath(source, temporary)) {
         return { RenameOutcome::Failed, QString() };

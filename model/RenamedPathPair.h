@@ -39,6 +39,12 @@ public:
     // The same rename, telling how it ended.
     RenameOutcome renameOldPathToNewWithOutcome();
 
+    // The n-th candidate for the temporary name of a case-only rename: the
+    // absolute source path with the digits of n appended. Where that would
+    // pass the 255 bytes Linux takes, the name is first shortened to make
+    // room, so that a name validation accepted can also take this step.
+    static QString temporaryPathCandidate(const QString& source, int n);
+
     ComparisonResult compare(const RenamedPathPair& other) const;
     ComparisonResult caseInsensitiveCompare(const RenamedPathPair& other) const;
     ComparisonResult reverseCompare(const RenamedPathPair& other) const;

@@ -262,6 +262,19 @@ TEST_F(UndoTest, ACaseOnlyRenameIsUndone)
     EXPECT_EQ(snapshot(dir), before);
 }
 
+TEST_F(UndoTest, ACaseOnlyRenameOfANameOf255BytesIsUndone)
+{
+    // The temporary name of each step cannot simply be one digit longer.
+    const QString name = u"r"_s.repeated(251) + u".txt"_s;
+    dir.createFile(name, "long");
+    const auto before = snapshot(dir);
+    ASSERT_TRUE(rename(dir, upper));
+    EXPECT_TRUE(dir.exists(name.toUpper()));
+    const UndoResult result = UndoRenamer::undoLastRun();
+    EXPECT_EQ(result.restored, 1);
+    EXPECT_EQ(snapshot(dir), before);
+}
+
 // A file system that ignores letter case: a name reaches the entry spelled
 // alike but for case, and no move may land on a name taken that way, not
 // even the item's own.

@@ -191,6 +191,33 @@ TEST(RenamedPathPairTest, RenameNeverReplacesWhatAppearedSinceTheProposal)
     EXPECT_EQ(dir.readFile(u"report.txt"_s), "other report");
 }
 
+TEST(RenamedPathPairTest, CaseOnlyRenameOfALongestNameFindsATemporaryNameThatFits)
+{
+    const QString eAcute = u"\u00e9"_s; // two bytes: the shortening must not split it
+    struct Case
+    {
+        const char* what;
+        QString source;
+        QString destination;
+    };
+    const Case cases[] = {
+        { "255 ASCII bytes", u"R"_s.repeated(251) + u".TXT"_s, u"r"_s.repeated(251) + u".txt"_s },
+        { "255 bytes ending in a two-byte letter", u"R"_s.repeated(250) + u".TX"_s + eAcute.toUpper(),
+            u"r"_s.repeated(250) + u".tx"_s + eAcute },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TestDir dir;
+        dir.createFile(c.source, "long");
+        RenamedPathPair pair(c.source, dir.path());
+        ASSERT_EQ(pair.setDestinationLastPathComponent(c.destination), PPS_CASE_ONLY);
+
+        EXPECT_EQ(pair.renameOldPathToNewWithOutcome().kind, RenameOutcome::Renamed);
+        EXPECT_EQ(dir.listing(), QStringList({ c.destination }));
+        EXPECT_EQ(dir.readFile(c.destination), "long");
+    }
+}
+
 TEST(RenamedPathPairTest, CaseOnlyRenameGoesThroughAFreeTemporaryName)
 {
     test::TestDir dir;
