@@ -112,9 +112,9 @@ void RenamedPathPair::checkAndSetPathPairState()
     } else if (destination == myStrRelativeSourcePath) {
         myPpsState = PPS_UNCHANGED;
     } else if (destination.compare(myStrRelativeSourcePath, Qt::CaseInsensitive) == 0) {
-        // Exactly when caseInsensitiveCompare answers same, without the
-        // folded copies it makes to order strings that differ.
-        // On a case-sensitive file system the other spelling may name another
+        // Letter case only: exactly when caseInsensitiveCompare answers same,
+        // without the folded copies it makes to order strings. On a
+        // case-sensitive file system the other spelling may name another
         // item; on a case-insensitive one it names the source itself.
         const std::optional<FileIdentity> atDestination = manager.identityAtPath(absoluteDestinationPath());
         const bool anotherItem
