@@ -228,12 +228,10 @@ int FilesRenamer::makeRenamedFilenamesWithMethod(
         try {
             const QString joined = stringAppendedExtension(extension, transform(method, transformArguments));
             const PathPairState state = myRppcContainer.setDestinationLastPathComponent(joined, index);
-            if (state != PPS_VALID) {
-                result = state;
-            }
+            result = runResultWithRow(result, state);
         } catch (const InvalidRegularExpressionException&) {
             myRppcContainer.pathPairAtViewIndex(index)->setPathPairStateToInvalidRegrep();
-            result = PPS_INVALID_REGEXP;
+            result = runResultWithRow(result, PPS_INVALID_REGEXP);
         }
     }
     return result;

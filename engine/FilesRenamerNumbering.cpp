@@ -9,7 +9,7 @@ namespace velno {
 
 namespace {
 
-// A relative path of 256 code units is too long whatever it holds, so zeros
+// A name of 256 code units is too long whatever it holds, so zeros
 // beyond that could never change a row's state; they would only cost memory
 // (a least-figures value of two billion would build gigabytes per row).
 constexpr int kMaximumPaddedLength = 256;
@@ -46,9 +46,7 @@ int FilesRenamer::sequentialNumberWithPrefix(const QString& prefix, const QStrin
             : pathExtension(myRppcContainer.sourceLastPathComponentAtViewIndex(index));
         const QString joined = stringAppendedExtension(rowExtension, prefix + numberText + suffix);
         const PathPairState state = myRppcContainer.setDestinationLastPathComponent(joined, index);
-        if (state != PPS_VALID) {
-            result = state;
-        }
+        result = runResultWithRow(result, state);
         number += stepValue;
     }
     return result;

@@ -237,11 +237,11 @@ TEST_F(VelnoControllerPreviewTest, PreviewResultDecidesBetweenTheRenameButtonAnd
             MethodTag::FindAndReplace, find("a", longName.constData(), false), "ErrMessageLong" },
         { "every row unchanged", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") },
             MethodTag::FindAndReplace, find("q", "r", false), nullptr },
-        // The last row that is not valid decides: an early clash does not.
+        // A clash blocks the run though an unchanged row comes after it.
         { "a clash, then an unchanged row",
             { QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt") },
             { QStringLiteral("a.txt"), QStringLiteral("c.txt") }, MethodTag::FindAndReplace,
-            find("a", "b", false), nullptr },
+            find("a", "b", false), "ErrMessageExist" },
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.what);
