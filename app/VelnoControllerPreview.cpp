@@ -60,7 +60,7 @@ std::optional<int> VelnoController::computeNewNames(const MethodRequest& request
 
 void VelnoController::previewDidEnd(int result)
 {
-    if (result == PPS_VALID || result == PPS_CASE_ONLY || result == PPS_UNCHANGED) {
+    if (allowsRenaming(result)) {
         myBtnRenameNow->setEnabled(true);
     } else {
         showErrorMessageOfPathPairState(result);
