@@ -97,11 +97,6 @@ QString stateMessage(int state)
     return u"a row is in state "_s + QString::number(state);
 }
 
-bool allowsRenaming(int result)
-{
-    return result == PPS_VALID || result == PPS_CASE_ONLY || result == PPS_UNCHANGED;
-}
-
 bool isFault(int state)
 {
     return state >= PPS_EXIST && state <= PPS_DUPLICATE;

@@ -238,14 +238,10 @@ int FilesRenamer::makeRenamedFilenamesWithMethod(
 int FilesRenamer::reviewedRunResult()
 {
     RenamePlan::review(myRppcContainer);
-    // The state of the last row in view order that is not valid.
     int result = PPS_VALID;
     const int count = myRppcContainer.count();
     for (int index = 0; index < count; ++index) {
-        const PathPairState state = myRppcContainer.pathPairAtViewIndex(index)->pathPairState();
-        if (state != PPS_VALID) {
-            result = state;
-        }
+        result = runResultWithRow(result, myRppcContainer.pathPairAtViewIndex(index)->pathPairState());
     }
     return result;
 }

@@ -292,36 +292,31 @@ TEST_F(VelnoCliTest, SwitchesChooseWhatAFolderBringsIn)
     }
 }
 
-TEST_F(VelnoCliTest, RunResultFollowsTheLastRowThatIsNotValid)
+TEST_F(VelnoCliTest, ARefusedRowBlocksTheRunWhereverItStands)
 {
-    dir.createFiles({ u"boo.txt"_s, u"b00.txt"_s, u"foo.txt"_s, u"bar.txt"_s });
-    // Their new names: taken, free, unchanged.
-    const QStringList files { u"boo.txt"_s, u"foo.txt"_s, u"bar.txt"_s };
-    QStringList reversed = files;
-    std::reverse(reversed.begin(), reversed.end());
+    dir.createFiles({ u"photo-1.jpg"_s, u"img-1.jpg"_s, u"photo-2.jpg"_s, u"zzz.txt"_s });
+    // Their new names: taken, taken itself, free, unchanged.
+    const QStringList refusedFirst { u"photo-1.jpg"_s, u"photo-2.jpg"_s, u"zzz.txt"_s };
+    const QStringList refusedLast { u"zzz.txt"_s, u"photo-2.jpg"_s, u"photo-1.jpg"_s };
     const QStringList before = dir.listing();
-    const QStringList replace { u"replace"_s, u"o"_s, u"0"_s, u"--apply"_s, u"--json"_s };
+    const QStringList replace { u"replace"_s, u"photo"_s, u"img"_s, u"--apply"_s, u"--json"_s };
+    // The folder brings its files in by name: unchanged, taken, free, unchanged.
+    for (const QStringList& files : { refusedFirst, refusedLast, QStringList { u"."_s } }) {
+        SCOPED_TRACE(files.join(u' ').toStdString());
+        const CliResult result = cli(replace + files);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.json()["result_name"_L1].toString(), u"PPS_EXIST"_s);
+        EXPECT_FALSE(result.json()["applied"_L1].toBool());
+        EXPECT_TRUE(result.err.contains("nothing was renamed")) << result.err.toStdString();
+        EXPECT_EQ(dir.listing(), before);
+    }
 
-    const CliResult other = cli(replace + reversed);
-    EXPECT_EQ(other.exitCode, 1);
-    EXPECT_EQ(other.json()["result_name"_L1].toString(), u"PPS_EXIST"_s);
-    EXPECT_FALSE(other.json()["applied"_L1].toBool());
-    EXPECT_TRUE(other.err.contains("nothing was renamed")) << other.err.toStdString();
-    EXPECT_EQ(dir.listing(), before);
-
-    // The result alone would allow renaming; --strict does not.
-    const CliResult strict = cli(replace + files + QStringList { u"--strict"_s });
-    EXPECT_EQ(strict.exitCode, 1);
-    EXPECT_EQ(strict.json()["result"_L1].toInt(), 3);
-    EXPECT_FALSE(strict.json()["applied"_L1].toBool());
-    EXPECT_TRUE(strict.err.contains("already exists")) << strict.err.toStdString();
-    EXPECT_EQ(dir.listing(), before);
-
-    const CliResult result = cli(replace + files);
-    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-    EXPECT_EQ(result.json()["result"_L1].toInt(), 3);
-    EXPECT_EQ(result.json()["renamed"_L1].toInt(), 1);
-    EXPECT_EQ(dir.listing(), QStringList({ u"b00.txt"_s, u"bar.txt"_s, u"boo.txt"_s, u"f00.txt"_s }));
+    // Among benign rows the last that is not valid still gives the result.
+    const CliResult benign = cli(replace + QStringList { u"zzz.txt"_s, u"photo-2.jpg"_s, u"img-1.jpg"_s });
+    EXPECT_EQ(benign.exitCode, 0) << benign.err.toStdString();
+    EXPECT_EQ(benign.json()["result_name"_L1].toString(), u"PPS_UNCHANGED"_s);
+    EXPECT_EQ(benign.json()["renamed"_L1].toInt(), 1);
+    EXPECT_EQ(dir.listing(), QStringList({ u"img-1.jpg"_s, u"img-2.jpg"_s, u"photo-1.jpg"_s, u"zzz.txt"_s }));
 }
 
 TEST_F(VelnoCliTest, RefusedNamesExitOneAndRenameNothing)
