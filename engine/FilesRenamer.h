@@ -74,6 +74,9 @@ public:
     // outside the list).
     RenameOutcome renameOutcomeAtIndex(int index) const;
     const RenamedPathPair* pathPairAtIndex(int index) const;
+    // Ours: the row that wants the same new name as a duplicate row, or whose
+    // item moves off a row's new name first; -1 for none.
+    int relatedRowAtIndex(int index) const;
 
     // Name generation; each returns the run result (a PathPairState). Each
     // entry point is a recipe of one step.
@@ -118,6 +121,9 @@ public:
     int makeRenamedFilenamesWithStep(const RenameStep& step);
 
 private:
+    // After every row of a preview was validated: the batch's own review
+    // (see RenamePlan), then the run result over the rows.
+    int reviewedRunResult();
     // One step as a run sees it: what numbering works out once per run.
     struct StepRun
     {

@@ -1,5 +1,6 @@
 #include "engine/FilesRenamer.h"
 
+#include "engine/RenamePlan.h"
 #include "model/RenamedPathPair.h"
 #include "platform/Log.h"
 #include "platform/PathString.h"
@@ -327,7 +328,6 @@ int FilesRenamer::makeRenamedFilenamesWithRecipe(const Recipe& recipe)
     if (!steps.empty()) {
         last.emplace(startStep(*steps.back(), count));
     }
-    int result = PPS_VALID;
     for (int index = 0; index < count; ++index) {
         // Only a rejected expression is handled here; anything else (the
         // interpreter failing to start, say) stops the run at this row.
@@ -337,15 +337,22 @@ int FilesRenamer::makeRenamedFilenamesWithRecipe(const Recipe& recipe)
                 name = last ? nameAfterStep(*last, currentName(index), index) : currentName(index);
             } catch (const InvalidRegularExpressionException&) { }
         }
-        if (!name) {
+        if (name) {
+            myRppcContainer.setDestinationLastPathComponent(*name, index);
+        } else {
             myRppcContainer.pathPairAtViewIndex(index)->setPathPairStateToInvalidRegrep();
-            result = PPS_INVALID_REGEXP;
-            continue;
         }
-        const PathPairState state = myRppcContainer.setDestinationLastPathComponent(*name, index);
-        if (state != PPS_VALID) {
-            result = state;
-        }
+    }
+    return reviewedRunResult();
+}
+
+int FilesRenamer::reviewedRunResult()
+{
+    RenamePlan::review(myRppcContainer);
+    int result = PPS_VALID;
+    const int count = myRppcContainer.count();
+    for (int index = 0; index < count; ++index) {
+        result = runResultWithRow(result, myRppcContainer.pathPairAtViewIndex(index)->pathPairState());
     }
     return result;
 }

@@ -9,7 +9,7 @@ namespace velno {
 
 namespace {
 
-// A relative path of 256 code units is too long whatever it holds, so zeros
+// A name of 256 code units is too long whatever it holds, so zeros
 // beyond that could never change a row's state; they would only cost memory
 // (a least-figures value of two billion would build gigabytes per row).
 constexpr int kMaximumPaddedLength = 256;

@@ -3,6 +3,7 @@
 #include "model/StringComparators.h"
 #include "platform/FileManager.h"
 #include "platform/FileNameCodec.h"
+#include "platform/NameLimits.h"
 #include "platform/PathString.h"
 
 #include <algorithm>
@@ -11,21 +12,23 @@ namespace velno {
 
 namespace {
 
-// Linux refuses a longer name (NAME_MAX), counted in bytes of the encoded name.
-constexpr qsizetype maximumNameBytes = 255;
-// The whole relative destination, counted in UTF-16 code units.
-constexpr qsizetype maximumRelativePathLength = 255;
-
 bool holdsInvalidCharacter(const QString& component)
 {
     // NUL is forbidden in a Linux name just as "/" is.
     return component.contains(QLatin1Char('/')) || component.contains(QChar(u'\0'));
 }
 
-bool isTooLong(const QString& relativeDestination)
+// The folders above the name may be as deep as the kernel takes a path; only
+// the name itself meets its file system's limit.
+bool isTooLong(const QString& absoluteDestination)
 {
-    return relativeDestination.size() > maximumRelativePathLength
-        || encodeFileName(lastPathComponent(relativeDestination)).size() > maximumNameBytes;
+    const QString folder = stringByDeletingLastPathComponent(absoluteDestination);
+    if (encodeFileName(lastPathComponent(absoluteDestination)).size() > maximumNameBytes(folder)) {
+        return true;
+    }
+    // No UTF-16 code unit takes more than three bytes: most paths need no encoding.
+    return absoluteDestination.size() * 3 > maximumPathBytes
+        && encodeFileName(absoluteDestination).size() > maximumPathBytes;
 }
 
 // The name the disk will hold. Two stray bytes that a transform brought side
@@ -101,13 +104,28 @@ void RenamedPathPair::setPathPairStateToInvalidRegrep()
     myBActualRenaming = false;
 }
 
+void RenamedPathPair::setPathPairStateToDuplicate()
+{
+    myPpsState = PPS_DUPLICATE;
+    myBActualRenaming = false;
+}
+
+PathPairState RenamedPathPair::setDestinationFreedByRun()
+{
+    myPpsState = lastPathComponent(myStrRelativeDestinationPath).startsWith(QLatin1Char('.'))
+        ? PPS_DOT_BEGINNING
+        : PPS_VALID;
+    myBActualRenaming = myPpsState == PPS_VALID;
+    return myPpsState;
+}
+
 void RenamedPathPair::checkAndSetPathPairState()
 {
     const QString& destination = myStrRelativeDestinationPath;
     FileManager& manager = FileManager::defaultManager();
     if (destination.isEmpty()) {
         myPpsState = PPS_NO_NAME;
-    } else if (isTooLong(destination)) {
+    } else if (isTooLong(absoluteDestinationPath())) {
         myPpsState = PPS_LONG;
     } else if (destination == myStrRelativeSourcePath) {
         myPpsState = PPS_UNCHANGED;
@@ -134,17 +152,19 @@ QString RenamedPathPair::temporaryPathCandidate(const QString& source, int n)
 {
     const QString digits = QString::number(n);
     const QString name = lastPathComponent(source);
-    if (encodeFileName(name).size() + digits.size() <= maximumNameBytes) {
+    const QString folder = stringByDeletingLastPathComponent(source);
+    const qsizetype limit = maximumNameBytes(folder);
+    if (encodeFileName(name).size() + digits.size() <= limit) {
         return source + digits;
     }
     QString shortened = name;
-    while (!shortened.isEmpty() && encodeFileName(shortened).size() + digits.size() > maximumNameBytes) {
+    while (!shortened.isEmpty() && encodeFileName(shortened).size() + digits.size() > limit) {
         shortened.chop(shortened.size() > 1 && shortened.back().isLowSurrogate()
                     && shortened.at(shortened.size() - 2).isHighSurrogate()
                 ? 2
                 : 1);
     }
-    return stringByAppendingPathComponent(stringByDeletingLastPathComponent(source), shortened + digits);
+    return stringByAppendingPathComponent(folder, shortened + digits);
 }
 
 bool RenamedPathPair::isFolder() const
