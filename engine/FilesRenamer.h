@@ -7,6 +7,7 @@
 #include "strings/PerlWrapper.h"
 #include "strings/StringsManager.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +50,10 @@ public:
     void addAbsoluteSourceFilePath(const QString& path);
     void addAbsoluteSourceFolderPath(const QString& path);
 
+    // Ours: each path as one item, file or folder, never walked, as a list of
+    // names means them; a path that names nothing is skipped.
+    void addAbsoluteSourceItemPaths(const QStringList& paths);
+
     // Pass-through to the list; indexes are view indexes.
     int countOfAddedPaths() const;
     QString relativeSourcePathAtIndex(int index) const;
@@ -73,6 +78,18 @@ public:
     // outside the list).
     RenameOutcome renameOutcomeAtIndex(int index) const;
     const RenamedPathPair* pathPairAtIndex(int index) const;
+
+    // Ours: names given row by row (edited in the table, read from a list).
+    // Each is validated as a preview's and kept by later previews until it is
+    // cleared; the result is the row's state. Only the last component is
+    // given: the row stays in its folder.
+    int setDestinationByHand(const QString& component, int index);
+    void clearDestinationSetByHand(int index);
+    bool destinationSetByHandAtIndex(int index) const;
+    // Every row's view index by its absolute source path.
+    QHash<QString, int> indexesByAbsoluteSourcePath() const;
+    // The run result of the rows as they stand, as a preview gives it.
+    int runResult() const;
 
     // Name generation; each returns the run result (a PathPairState).
     int findString(const QString& find, const QString& replacement, bool caseInsensitive,

@@ -26,6 +26,11 @@ public:
     QString absoluteDestinationPath() const;
     void clearDestinationPath();
 
+    // Ours: a name given to this row alone (edited in the table, or read
+    // from a list), which later previews keep until it is cleared.
+    void setNameSetByHand(bool on) { myBNameSetByHand = on; }
+    bool nameSetByHand() const { return myBNameSetByHand; }
+
     bool setActualRenaming(bool on);
     bool actualRenaming() const { return myBActualRenaming; }
     PathPairState pathPairState() const { return myPpsState; }
@@ -63,6 +68,7 @@ private:
     QString myStrRelativeSourcePath;
     QString myStrRelativeDestinationPath;
     bool myBActualRenaming = false;
+    bool myBNameSetByHand = false;
     PathPairState myPpsState = PPS_NO_NAME;
 };
 
