@@ -32,7 +32,6 @@ int FilesRenamer::sequentialNumberWithPrefix(const QString& prefix, const QStrin
     bool sameFigures)
 {
     const int count = myRppcContainer.count();
-    int result = PPS_VALID;
     // In 64 bits: neither the width's number nor the running number can
     // overflow for any 32-bit first number, step and row count.
     const std::int64_t lastNumberForWidth = std::int64_t(count) + firstNumber - 1;
@@ -45,11 +44,10 @@ int FilesRenamer::sequentialNumberWithPrefix(const QString& prefix, const QStrin
             ? *extension
             : pathExtension(myRppcContainer.sourceLastPathComponentAtViewIndex(index));
         const QString joined = stringAppendedExtension(rowExtension, prefix + numberText + suffix);
-        const PathPairState state = myRppcContainer.setDestinationLastPathComponent(joined, index);
-        result = runResultWithRow(result, state);
+        myRppcContainer.setDestinationLastPathComponent(joined, index);
         number += stepValue;
     }
-    return result;
+    return reviewedRunResult();
 }
 
 } // namespace velno

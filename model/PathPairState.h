@@ -17,6 +17,8 @@ enum PathPairState : std::int32_t
     PPS_DOT_BEGINNING = 6,
     PPS_INVALID_REGEXP = 7,
     PPS_INVALID_CHARACTER = 8,
+    // Another ticked row of the batch would get the same new name.
+    PPS_DUPLICATE = 9,
 };
 
 // States that let a run go ahead; every other state refuses it.

@@ -104,6 +104,21 @@ void RenamedPathPair::setPathPairStateToInvalidRegrep()
     myBActualRenaming = false;
 }
 
+void RenamedPathPair::setPathPairStateToDuplicate()
+{
+    myPpsState = PPS_DUPLICATE;
+    myBActualRenaming = false;
+}
+
+PathPairState RenamedPathPair::setDestinationFreedByRun()
+{
+    myPpsState = lastPathComponent(myStrRelativeDestinationPath).startsWith(QLatin1Char('.'))
+        ? PPS_DOT_BEGINNING
+        : PPS_VALID;
+    myBActualRenaming = myPpsState == PPS_VALID;
+    return myPpsState;
+}
+
 void RenamedPathPair::checkAndSetPathPairState()
 {
     const QString& destination = myStrRelativeDestinationPath;

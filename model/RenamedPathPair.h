@@ -35,6 +35,12 @@ public:
     bool actualRenaming() const { return myBActualRenaming; }
     PathPairState pathPairState() const { return myPpsState; }
     void setPathPairStateToInvalidRegrep();
+    // Set by the batch's review after validation: another row wants the
+    // same name (the tick is cleared), or the item holding the proposed
+    // name moves away earlier in the same run (the rest of the validation
+    // runs as if the name were free).
+    void setPathPairStateToDuplicate();
+    PathPairState setDestinationFreedByRun();
     void checkAndSetPathPairState();
 
     bool isFolder() const;
