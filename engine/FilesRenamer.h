@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -82,17 +83,17 @@ public:
     // item moves off a row's new name first; -1 for none.
     int relatedRowAtIndex(int index) const;
 
-    // Ours: names given row by row (edited in the table, read from a list).
-    // Each is validated as a preview's and kept by later previews until it is
-    // cleared; the result is the row's state. Only the last component is
-    // given: the row stays in its folder.
+    // Ours: names given row by row (edited in the table, read from a list),
+    // as the last component only: the row stays in its folder. Each is
+    // validated as a preview's, the batch is reviewed again (a new name may
+    // make or end a duplicate) and the run result comes back. Later previews
+    // keep such a name until it is cleared.
     int setDestinationByHand(const QString& component, int index);
+    int setDestinationsByHand(const std::vector<std::pair<int, QString>>& names);
     void clearDestinationSetByHand(int index);
     bool destinationSetByHandAtIndex(int index) const;
     // Every row's view index by its absolute source path.
     QHash<QString, int> indexesByAbsoluteSourcePath() const;
-    // The run result of the rows as they stand, as a preview gives it.
-    int runResult() const;
 
     // Name generation; each returns the run result (a PathPairState).
     int findString(const QString& find, const QString& replacement, bool caseInsensitive,
@@ -127,6 +128,9 @@ private:
     // After every row of a preview was validated: the batch's own review
     // (see RenamePlan), then the run result over the rows.
     int reviewedRunResult();
+    // A row whose name was set by hand gets it again; false for other rows,
+    // which the method names.
+    bool keepsNameSetByHand(int index);
     void sourceFilename(QString* filename, QString* extension, bool extensionPreserved, int index) const;
     std::optional<QString> transform(int method, const ArgumentList& arguments);
 

@@ -19,19 +19,42 @@ void FilesRenamer::addAbsoluteSourceItemPaths(const QStringList& paths)
 
 int FilesRenamer::setDestinationByHand(const QString& component, int index)
 {
-    RenamedPathPair* pair = myRppcContainer.pathPairAtViewIndex(index);
-    if (!pair) {
-        return PPS_NO_NAME;
+    return setDestinationsByHand({ { index, component } });
+}
+
+int FilesRenamer::setDestinationsByHand(const std::vector<std::pair<int, QString>>& names)
+{
+    for (const auto& [index, component] : names) {
+        if (RenamedPathPair* pair = myRppcContainer.pathPairAtViewIndex(index)) {
+            pair->setNameSetByHand(component);
+        }
     }
-    const PathPairState state = myRppcContainer.setDestinationLastPathComponent(component, index);
-    pair->setNameSetByHand(true);
-    return state;
+    // Every other row is validated again too: a name given here may free or
+    // take what another row's state was decided on. A row the user unticked
+    // stays unticked.
+    const int count = myRppcContainer.count();
+    for (int index = 0; index < count; ++index) {
+        if (keepsNameSetByHand(index)) {
+            continue;
+        }
+        RenamedPathPair& pair = *myRppcContainer.pathPairAtViewIndex(index);
+        if (pair.relativeDestinationPath().isEmpty() || pair.pathPairState() == PPS_INVALID_REGEXP) {
+            continue;
+        }
+        const bool untickedByUser = allowsRenaming(pair.pathPairState())
+            && pair.pathPairState() != PPS_UNCHANGED && !pair.actualRenaming();
+        pair.checkAndSetPathPairState();
+        if (untickedByUser) {
+            pair.setActualRenaming(false);
+        }
+    }
+    return reviewedRunResult();
 }
 
 void FilesRenamer::clearDestinationSetByHand(int index)
 {
     if (RenamedPathPair* pair = myRppcContainer.pathPairAtViewIndex(index)) {
-        pair->setNameSetByHand(false);
+        pair->setNameSetByHand(std::nullopt);
     }
 }
 
@@ -52,14 +75,14 @@ QHash<QString, int> FilesRenamer::indexesByAbsoluteSourcePath() const
     return indexes;
 }
 
-int FilesRenamer::runResult() const
+bool FilesRenamer::keepsNameSetByHand(int index)
 {
-    int result = PPS_VALID;
-    const int count = myRppcContainer.count();
-    for (int index = 0; index < count; ++index) {
-        result = runResultWithRow(result, pathPairAtIndex(index)->pathPairState());
+    const RenamedPathPair* pair = myRppcContainer.pathPairAtViewIndex(index);
+    if (!pair || !pair->nameSetByHand()) {
+        return false;
     }
-    return result;
+    myRppcContainer.setDestinationLastPathComponent(*pair->nameSetByHand(), index);
+    return true;
 }
 
 } // namespace velno

@@ -217,6 +217,9 @@ int FilesRenamer::makeRenamedFilenamesWithMethod(
     ArgumentList transformArguments;
     transformArguments.reserve(arguments.size() + 1);
     for (int index = 0; index < count; ++index) {
+        if (keepsNameSetByHand(index)) {
+            continue;
+        }
         QString filename;
         QString extension;
         sourceFilename(&filename, &extension, extensionPreserved, index);

@@ -39,6 +39,12 @@ int FilesRenamer::sequentialNumberWithPrefix(const QString& prefix, const QStrin
     const int figures = sameFigures && commonWidth >= minimumFigures ? int(commonWidth) : minimumFigures;
     std::int64_t number = firstNumber;
     for (int index = 0; index < count; ++index) {
+        // A row named by hand keeps its number's place, so the other rows
+        // get the numbers the preview before showed them.
+        if (keepsNameSetByHand(index)) {
+            number += stepValue;
+            continue;
+        }
         const QString numberText = makeStringOfNumber(number, figures);
         const QString rowExtension = extension
             ? *extension
