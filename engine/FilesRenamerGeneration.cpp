@@ -1,6 +1,7 @@
 #include "engine/FilesRenamer.h"
 
 #include "model/RenamedPathPair.h"
+#include "platform/FileSystemRulesCache.h"
 #include "platform/Log.h"
 #include "platform/PathString.h"
 
@@ -214,6 +215,7 @@ int FilesRenamer::makeRenamedFilenamesWithMethod(
     }
     const int count = myRppcContainer.count();
     int result = PPS_VALID;
+    myRppcContainer.fileSystemRules().clear();
     ArgumentList transformArguments;
     transformArguments.reserve(arguments.size() + 1);
     for (int index = 0; index < count; ++index) {

@@ -1,5 +1,6 @@
 #include "engine/FilesRenamer.h"
 
+#include "platform/FileSystemRulesCache.h"
 #include "platform/PathString.h"
 
 #include <algorithm>
@@ -33,6 +34,7 @@ int FilesRenamer::sequentialNumberWithPrefix(const QString& prefix, const QStrin
 {
     const int count = myRppcContainer.count();
     int result = PPS_VALID;
+    myRppcContainer.fileSystemRules().clear();
     // In 64 bits: neither the width's number nor the running number can
     // overflow for any 32-bit first number, step and row count.
     const std::int64_t lastNumberForWidth = std::int64_t(count) + firstNumber - 1;

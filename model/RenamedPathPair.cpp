@@ -3,6 +3,7 @@
 #include "model/StringComparators.h"
 #include "platform/FileManager.h"
 #include "platform/FileNameCodec.h"
+#include "platform/FileSystemRulesCache.h"
 #include "platform/PathString.h"
 
 #include <algorithm>
@@ -11,10 +12,11 @@ namespace velno {
 
 namespace {
 
-// Linux refuses a longer name (NAME_MAX), counted in bytes of the encoded name.
-constexpr qsizetype maximumNameBytes = 255;
 // The whole relative destination, counted in UTF-16 code units.
 constexpr qsizetype maximumRelativePathLength = 255;
+// Linux refuses a longer name (NAME_MAX), counted in bytes of the encoded
+// name; where the disk is asked to hold one, a case-only step must fit it.
+constexpr qsizetype maximumNameBytes = 255;
 
 bool holdsInvalidCharacter(const QString& component)
 {
@@ -22,10 +24,13 @@ bool holdsInvalidCharacter(const QString& component)
     return component.contains(QLatin1Char('/')) || component.contains(QChar(u'\0'));
 }
 
-bool isTooLong(const QString& relativeDestination)
+// Too long for the folder's file system, or for the list's path rule; the
+// refusal says which file-system rule, where one did.
+bool isTooLong(
+    const QString& relativeDestination, const FileSystemRules& rules, std::optional<NameRefusal>* refusal)
 {
-    return relativeDestination.size() > maximumRelativePathLength
-        || encodeFileName(lastPathComponent(relativeDestination)).size() > maximumNameBytes;
+    *refusal = rules.lengthRefusalOfName(lastPathComponent(relativeDestination));
+    return refusal->has_value() || relativeDestination.size() > maximumRelativePathLength;
 }
 
 // The name the disk will hold. Two stray bytes that a transform brought side
@@ -57,10 +62,18 @@ QString RenamedPathPair::sourceLastPathComponent() const
 
 PathPairState RenamedPathPair::setDestinationLastPathComponent(const QString& proposed)
 {
+    FileSystemRulesCache fileSystems;
+    return setDestinationLastPathComponent(proposed, fileSystems);
+}
+
+PathPairState RenamedPathPair::setDestinationLastPathComponent(
+    const QString& proposed, FileSystemRulesCache& fileSystems)
+{
     const QString component = asStoredOnDisk(proposed);
     if (holdsInvalidCharacter(component)) {
         myStrRelativeDestinationPath.clear();
         myPpsState = PPS_INVALID_CHARACTER;
+        myRefusal = FileSystemRules().refusalOfName(component);
         myBActualRenaming = false;
         return myPpsState;
     }
@@ -70,7 +83,7 @@ PathPairState RenamedPathPair::setDestinationLastPathComponent(const QString& pr
         ? QString()
         : stringByAppendingPathComponent(
             stringByDeletingLastPathComponent(myStrRelativeSourcePath), component);
-    checkAndSetPathPairState();
+    checkAndSetPathPairState(fileSystems);
     return myPpsState;
 }
 
@@ -85,6 +98,7 @@ QString RenamedPathPair::absoluteDestinationPath() const
 void RenamedPathPair::clearDestinationPath()
 {
     myStrRelativeDestinationPath.clear();
+    myRefusal.reset();
     myPpsState = PPS_NO_NAME;
     myBActualRenaming = false;
 }
@@ -97,32 +111,52 @@ bool RenamedPathPair::setActualRenaming(bool on)
 
 void RenamedPathPair::setPathPairStateToInvalidRegrep()
 {
+    myRefusal.reset();
     myPpsState = PPS_INVALID_REGEXP;
     myBActualRenaming = false;
 }
 
 void RenamedPathPair::checkAndSetPathPairState()
 {
+    FileSystemRulesCache fileSystems;
+    checkAndSetPathPairState(fileSystems);
+}
+
+void RenamedPathPair::checkAndSetPathPairState(FileSystemRulesCache& fileSystems)
+{
     const QString& destination = myStrRelativeDestinationPath;
     FileManager& manager = FileManager::defaultManager();
+    myRefusal.reset();
     if (destination.isEmpty()) {
         myPpsState = PPS_NO_NAME;
-    } else if (isTooLong(destination)) {
+        myBActualRenaming = false;
+        return;
+    }
+    const QString absoluteSource = absoluteSourcePath();
+    const FileSystemRules& rules
+        = fileSystems.rulesForFolder(stringByDeletingLastPathComponent(absoluteSource));
+    const QString destinationName = lastPathComponent(destination);
+    if (isTooLong(destination, rules, &myRefusal)) {
         myPpsState = PPS_LONG;
     } else if (destination == myStrRelativeSourcePath) {
         myPpsState = PPS_UNCHANGED;
+    } else if ((myRefusal = rules.refusalOfName(destinationName))) {
+        myPpsState = PPS_INVALID_CHARACTER;
+    } else if (rules.isCaseInsensitive() && rules.isSameName(destinationName, sourceLastPathComponent())) {
+        // One name to this file system: the row's own item, whatever the
+        // identity test says (FUSE gives each spelling its own inode number).
+        myPpsState = PPS_CASE_ONLY;
     } else if (destination.compare(myStrRelativeSourcePath, Qt::CaseInsensitive) == 0) {
         // Letter case only: exactly when caseInsensitiveCompare answers same,
         // without the folded copies it makes to order strings. On a
         // case-sensitive file system the other spelling may name another
         // item; on a case-insensitive one it names the source itself.
         const std::optional<FileIdentity> atDestination = manager.identityAtPath(absoluteDestinationPath());
-        const bool anotherItem
-            = atDestination && atDestination != manager.identityAtPath(absoluteSourcePath());
+        const bool anotherItem = atDestination && atDestination != manager.identityAtPath(absoluteSource);
         myPpsState = anotherItem ? PPS_EXIST : PPS_CASE_ONLY;
     } else if (manager.fileExistsAtPath(absoluteDestinationPath())) {
         myPpsState = PPS_EXIST;
-    } else if (lastPathComponent(destination).startsWith(QLatin1Char('.'))) {
+    } else if (destinationName.startsWith(QLatin1Char('.'))) {
         myPpsState = PPS_DOT_BEGINNING;
     } else {
         myPpsState = PPS_VALID;
