@@ -37,6 +37,7 @@ const char* const stateNames[] = {
     "PPS_DOT_BEGINNING",
     "PPS_INVALID_REGEXP",
     "PPS_INVALID_CHARACTER",
+    "PPS_DUPLICATE",
 };
 
 QByteArray stateName(int state)
@@ -69,6 +70,8 @@ QString stateWord(int state)
         return u"invalid regex"_s;
     case PPS_INVALID_CHARACTER:
         return u"invalid character"_s;
+    case PPS_DUPLICATE:
+        return u"duplicate"_s;
     }
     return u"state "_s + QString::number(state);
 }
@@ -88,18 +91,15 @@ QString stateMessage(int state)
         return u"the regular expression is not valid"_s;
     case PPS_INVALID_CHARACTER:
         return u"a new name holds a character that names cannot hold (\"/\")"_s;
+    case PPS_DUPLICATE:
+        return u"two or more rows would get the same new name"_s;
     }
     return u"a row is in state "_s + QString::number(state);
 }
 
-bool allowsRenaming(int result)
-{
-    return result == PPS_VALID || result == PPS_CASE_ONLY || result == PPS_UNCHANGED;
-}
-
 bool isFault(int state)
 {
-    return state >= PPS_EXIST && state <= PPS_INVALID_CHARACTER;
+    return state >= PPS_EXIST && state <= PPS_DUPLICATE;
 }
 
 bool moveFailed(const RenameOutcome& outcome)

@@ -121,4 +121,9 @@ const RenamedPathPair* FilesRenamer::pathPairAtIndex(int index) const
     return myRppcContainer.pathPairAtViewIndex(index);
 }
 
+int FilesRenamer::relatedRowAtIndex(int index) const
+{
+    return myRppcContainer.relatedViewIndex(index);
+}
+
 } // namespace velno

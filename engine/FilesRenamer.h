@@ -73,6 +73,9 @@ public:
     // outside the list).
     RenameOutcome renameOutcomeAtIndex(int index) const;
     const RenamedPathPair* pathPairAtIndex(int index) const;
+    // Ours: the row that wants the same new name as a duplicate row, or whose
+    // item moves off a row's new name first; -1 for none.
+    int relatedRowAtIndex(int index) const;
 
     // Name generation; each returns the run result (a PathPairState).
     int findString(const QString& find, const QString& replacement, bool caseInsensitive,
@@ -104,6 +107,9 @@ public:
     static QString stringAppendedExtension(const QString& extension, const std::optional<QString>& filename);
 
 private:
+    // After every row of a preview was validated: the batch's own review
+    // (see RenamePlan), then the run result over the rows.
+    int reviewedRunResult();
     void sourceFilename(QString* filename, QString* extension, bool extensionPreserved, int index) const;
     std::optional<QString> transform(int method, const ArgumentList& arguments);
 

@@ -1,5 +1,6 @@
 #include "engine/FilesRenamer.h"
 
+#include "engine/RenamePlan.h"
 #include "model/RenamedPathPair.h"
 #include "platform/FileSystemRulesCache.h"
 #include "platform/Log.h"
@@ -214,7 +215,6 @@ int FilesRenamer::makeRenamedFilenamesWithMethod(
         return PPS_VALID;
     }
     const int count = myRppcContainer.count();
-    int result = PPS_VALID;
     myRppcContainer.fileSystemRules().clear();
     ArgumentList transformArguments;
     transformArguments.reserve(arguments.size() + 1);
@@ -229,14 +229,21 @@ int FilesRenamer::makeRenamedFilenamesWithMethod(
         // interpreter failing to start, say) stops the run at this row.
         try {
             const QString joined = stringAppendedExtension(extension, transform(method, transformArguments));
-            const PathPairState state = myRppcContainer.setDestinationLastPathComponent(joined, index);
-            if (state != PPS_VALID) {
-                result = state;
-            }
+            myRppcContainer.setDestinationLastPathComponent(joined, index);
         } catch (const InvalidRegularExpressionException&) {
             myRppcContainer.pathPairAtViewIndex(index)->setPathPairStateToInvalidRegrep();
-            result = PPS_INVALID_REGEXP;
         }
+    }
+    return reviewedRunResult();
+}
+
+int FilesRenamer::reviewedRunResult()
+{
+    RenamePlan::review(myRppcContainer);
+    int result = PPS_VALID;
+    const int count = myRppcContainer.count();
+    for (int index = 0; index < count; ++index) {
+        result = runResultWithRow(result, myRppcContainer.pathPairAtViewIndex(index)->pathPairState());
     }
     return result;
 }

@@ -10,7 +10,7 @@ namespace velno {
 
 namespace {
 
-// A relative path of 256 code units is too long whatever it holds, so zeros
+// A name of 256 code units is too long whatever it holds, so zeros
 // beyond that could never change a row's state; they would only cost memory
 // (a least-figures value of two billion would build gigabytes per row).
 constexpr int kMaximumPaddedLength = 256;
@@ -33,7 +33,6 @@ int FilesRenamer::sequentialNumberWithPrefix(const QString& prefix, const QStrin
     bool sameFigures)
 {
     const int count = myRppcContainer.count();
-    int result = PPS_VALID;
     myRppcContainer.fileSystemRules().clear();
     // In 64 bits: neither the width's number nor the running number can
     // overflow for any 32-bit first number, step and row count.
@@ -47,13 +46,10 @@ int FilesRenamer::sequentialNumberWithPrefix(const QString& prefix, const QStrin
             ? *extension
             : pathExtension(myRppcContainer.sourceLastPathComponentAtViewIndex(index));
         const QString joined = stringAppendedExtension(rowExtension, prefix + numberText + suffix);
-        const PathPairState state = myRppcContainer.setDestinationLastPathComponent(joined, index);
-        if (state != PPS_VALID) {
-            result = state;
-        }
+        myRppcContainer.setDestinationLastPathComponent(joined, index);
         number += stepValue;
     }
-    return result;
+    return reviewedRunResult();
 }
 
 } // namespace velno

@@ -4,6 +4,7 @@
 #include "platform/FileManager.h"
 #include "platform/FileNameCodec.h"
 #include "platform/FileSystemRulesCache.h"
+#include "platform/NameLimits.h"
 #include "platform/PathString.h"
 
 #include <algorithm>
@@ -12,25 +13,25 @@ namespace velno {
 
 namespace {
 
-// The whole relative destination, counted in UTF-16 code units.
-constexpr qsizetype maximumRelativePathLength = 255;
-// Linux refuses a longer name (NAME_MAX), counted in bytes of the encoded
-// name; where the disk is asked to hold one, a case-only step must fit it.
-constexpr qsizetype maximumNameBytes = 255;
-
 bool holdsInvalidCharacter(const QString& component)
 {
     // NUL is forbidden in a Linux name just as "/" is.
     return component.contains(QLatin1Char('/')) || component.contains(QChar(u'\0'));
 }
 
-// Too long for the folder's file system, or for the list's path rule; the
-// refusal says which file-system rule, where one did.
+// The folders above the name may be as deep as the kernel takes a path; only
+// the name itself meets its file system's limit, as that file system counts
+// it. The refusal says which rule, where the name broke one.
 bool isTooLong(
-    const QString& relativeDestination, const FileSystemRules& rules, std::optional<NameRefusal>* refusal)
+    const QString& absoluteDestination, const FileSystemRules& rules, std::optional<NameRefusal>* refusal)
 {
-    *refusal = rules.lengthRefusalOfName(lastPathComponent(relativeDestination));
-    return refusal->has_value() || relativeDestination.size() > maximumRelativePathLength;
+    *refusal = rules.lengthRefusalOfName(lastPathComponent(absoluteDestination));
+    if (refusal->has_value()) {
+        return true;
+    }
+    // No UTF-16 code unit takes more than three bytes: most paths need no encoding.
+    return absoluteDestination.size() * 3 > maximumPathBytes
+        && encodeFileName(absoluteDestination).size() > maximumPathBytes;
 }
 
 // The name the disk will hold. Two stray bytes that a transform brought side
@@ -116,6 +117,21 @@ void RenamedPathPair::setPathPairStateToInvalidRegrep()
     myBActualRenaming = false;
 }
 
+void RenamedPathPair::setPathPairStateToDuplicate()
+{
+    myPpsState = PPS_DUPLICATE;
+    myBActualRenaming = false;
+}
+
+PathPairState RenamedPathPair::setDestinationFreedByRun()
+{
+    myPpsState = lastPathComponent(myStrRelativeDestinationPath).startsWith(QLatin1Char('.'))
+        ? PPS_DOT_BEGINNING
+        : PPS_VALID;
+    myBActualRenaming = myPpsState == PPS_VALID;
+    return myPpsState;
+}
+
 void RenamedPathPair::checkAndSetPathPairState()
 {
     FileSystemRulesCache fileSystems;
@@ -133,10 +149,11 @@ void RenamedPathPair::checkAndSetPathPairState(FileSystemRulesCache& fileSystems
         return;
     }
     const QString absoluteSource = absoluteSourcePath();
+    const QString absoluteDestination = absoluteDestinationPath();
     const FileSystemRules& rules
         = fileSystems.rulesForFolder(stringByDeletingLastPathComponent(absoluteSource));
     const QString destinationName = lastPathComponent(destination);
-    if (isTooLong(destination, rules, &myRefusal)) {
+    if (isTooLong(absoluteDestination, rules, &myRefusal)) {
         myPpsState = PPS_LONG;
     } else if (destination == myStrRelativeSourcePath) {
         myPpsState = PPS_UNCHANGED;
@@ -151,10 +168,10 @@ void RenamedPathPair::checkAndSetPathPairState(FileSystemRulesCache& fileSystems
         // without the folded copies it makes to order strings. On a
         // case-sensitive file system the other spelling may name another
         // item; on a case-insensitive one it names the source itself.
-        const std::optional<FileIdentity> atDestination = manager.identityAtPath(absoluteDestinationPath());
+        const std::optional<FileIdentity> atDestination = manager.identityAtPath(absoluteDestination);
         const bool anotherItem = atDestination && atDestination != manager.identityAtPath(absoluteSource);
         myPpsState = anotherItem ? PPS_EXIST : PPS_CASE_ONLY;
-    } else if (manager.fileExistsAtPath(absoluteDestinationPath())) {
+    } else if (manager.fileExistsAtPath(absoluteDestination)) {
         myPpsState = PPS_EXIST;
     } else if (destinationName.startsWith(QLatin1Char('.'))) {
         myPpsState = PPS_DOT_BEGINNING;
@@ -168,17 +185,19 @@ QString RenamedPathPair::temporaryPathCandidate(const QString& source, int n)
 {
     const QString digits = QString::number(n);
     const QString name = lastPathComponent(source);
-    if (encodeFileName(name).size() + digits.size() <= maximumNameBytes) {
+    const QString folder = stringByDeletingLastPathComponent(source);
+    const qsizetype limit = maximumNameBytes(folder);
+    if (encodeFileName(name).size() + digits.size() <= limit) {
         return source + digits;
     }
     QString shortened = name;
-    while (!shortened.isEmpty() && encodeFileName(shortened).size() + digits.size() > maximumNameBytes) {
+    while (!shortened.isEmpty() && encodeFileName(shortened).size() + digits.size() > limit) {
         shortened.chop(shortened.size() > 1 && shortened.back().isLowSurrogate()
                     && shortened.at(shortened.size() - 2).isHighSurrogate()
                 ? 2
                 : 1);
     }
-    return stringByAppendingPathComponent(stringByDeletingLastPathComponent(source), shortened + digits);
+    return stringByAppendingPathComponent(folder, shortened + digits);
 }
 
 bool RenamedPathPair::isFolder() const

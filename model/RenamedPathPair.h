@@ -39,6 +39,12 @@ public:
     bool actualRenaming() const { return myBActualRenaming; }
     PathPairState pathPairState() const { return myPpsState; }
     void setPathPairStateToInvalidRegrep();
+    // Set by the batch's review after validation: another row wants the
+    // same name (the tick is cleared), or the item holding the proposed
+    // name moves away earlier in the same run (the rest of the validation
+    // runs as if the name were free).
+    void setPathPairStateToDuplicate();
+    PathPairState setDestinationFreedByRun();
     void checkAndSetPathPairState();
     void checkAndSetPathPairState(FileSystemRulesCache& fileSystems);
     // Which rule of the file system refused the name, for PPS_INVALID_CHARACTER
@@ -54,7 +60,7 @@ public:
 
     // The n-th candidate for the temporary name of a case-only rename: the
     // absolute source path with the digits of n appended. Where that would
-    // pass the 255 bytes Linux takes, the name is first shortened to make
+    // pass the bytes the file system takes in a name, the name is first shortened to make
     // room, so that a name validation accepted can also take this step.
     static QString temporaryPathCandidate(const QString& source, int n);
 

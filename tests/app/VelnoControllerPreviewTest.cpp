@@ -299,10 +299,11 @@ TEST_F(VelnoControllerPreviewTest, PreviewResultDecidesBetweenTheRenameButtonAnd
             find("a", longName.constData(), false), "ErrMessageLong" },
         { "every row unchanged", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") }, 0,
             find("q", "r", false), nullptr },
-        // The last row that is not valid decides: an early clash does not.
+        // A clash blocks the run though an unchanged row comes after it.
         { "a clash, then an unchanged row",
             { QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt") },
-            { QStringLiteral("a.txt"), QStringLiteral("c.txt") }, 0, find("a", "b", false), nullptr },
+            { QStringLiteral("a.txt"), QStringLiteral("c.txt") }, 0, find("a", "b", false),
+            "ErrMessageExist" },
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.what);

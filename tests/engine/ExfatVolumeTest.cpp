@@ -186,5 +186,17 @@ TEST_F(ExfatVolumeTest, ACaseOnlyRenameRunsThoughEachSpellingHasItsOwnInode)
     EXPECT_EQ(listing(), QStringList({ u"NOTES.TXT"_s, u"PHOTO.JPG"_s }));
 }
 
+TEST_F(ExfatVolumeTest, TwoRowsOntoOneNameInOtherLettersAreDuplicates)
+{
+    createFiles({ u"x-a.txt"_s, u"y-A.TXT"_s, u"z-b.txt"_s });
+    FilesRenamer renamer(nullptr);
+    renamer.addAbsoluteSourcePaths(
+        { onVolume(u"x-a.txt"_s), onVolume(u"y-A.TXT"_s), onVolume(u"z-b.txt"_s) });
+    EXPECT_EQ(renamer.removeCharacters(2, 0, false), PPS_DUPLICATE);
+    EXPECT_EQ(renamer.pathPairStateAtIndex(0), PPS_DUPLICATE);
+    EXPECT_EQ(renamer.pathPairStateAtIndex(1), PPS_DUPLICATE);
+    EXPECT_EQ(renamer.pathPairStateAtIndex(2), PPS_VALID);
+}
+
 } // namespace
 } // namespace velno

@@ -39,7 +39,7 @@ TEST(RenamedPathPairTest, ValidationDecidesInItsOrder)
     dir.createFiles({ u"Report.TXT"_s, u"other.txt"_s, u".hidden"_s, u"Case.txt"_s, u"case.txt"_s,
         u"Photos/img.jpg"_s, u"Photos/taken.jpg"_s });
     const QString x255 = u"x"_s.repeated(255);
-    const QString deep = u"d/"_s + u"y"_s.repeated(254); // 256 code units
+    const QString deep = u"d/"_s.repeated(149) + u"d"_s; // 299 code units
     const QString eAcute = u"\u00e9"_s; // two bytes in UTF-8
     const QString notUtf8Byte(QChar(0xdcff)); // one byte on disk
     struct Case
@@ -68,10 +68,10 @@ TEST(RenamedPathPairTest, ValidationDecidesInItsOrder)
         { "exists in a folder", u"Photos/img.jpg"_s, u"taken.jpg"_s, PPS_EXIST, u"Photos/taken.jpg"_s },
         { "255 units", u"Report.TXT"_s, x255, PPS_VALID, x255 },
         { "256 units", u"Report.TXT"_s, x255 + u"x"_s, PPS_LONG, x255 + u"x"_s },
-        { "255 units with folder", u"d/s"_s, u"x"_s.repeated(253), PPS_VALID,
-            u"d/"_s + u"x"_s.repeated(253) },
-        { "256 units with folder", u"d/s"_s, u"x"_s.repeated(254), PPS_LONG, u"d/"_s + u"x"_s.repeated(254) },
-        { "long before unchanged", deep, u"y"_s.repeated(254), PPS_LONG, deep },
+        // Only the name meets the 255-byte limit, not the folders above it.
+        { "255 units in a deep folder", deep + u"/s"_s, x255, PPS_VALID, deep + u"/"_s + x255 },
+        { "256 units in a folder", u"d/s"_s, x255 + u"x"_s, PPS_LONG, u"d/"_s + x255 + u"x"_s },
+        { "unchanged in a deep folder", deep + u"/s"_s, u"s"_s, PPS_UNCHANGED, deep + u"/s"_s },
         { "256 bytes in 128 units", u"Report.TXT"_s, eAcute.repeated(128), PPS_LONG, eAcute.repeated(128) },
         { "255 bytes", u"Report.TXT"_s, eAcute.repeated(127) + u"x"_s, PPS_VALID,
             eAcute.repeated(127) + u"x"_s },
@@ -91,6 +91,32 @@ TEST(RenamedPathPairTest, ValidationDecidesInItsOrder)
         EXPECT_EQ(pair.relativeDestinationPath(), c.destination);
         EXPECT_EQ(pair.absoluteDestinationPath(),
             c.destination.isEmpty() ? QString() : dir.path() + u"/"_s + c.destination);
+    }
+}
+
+TEST(RenamedPathPairTest, WholeDestinationReachingPathMaxIsTooLong)
+{
+    // An absolute folder path of the given length, in folders of 201 bytes
+    // with their slash, the last one shorter.
+    const auto directoryOfLength = [](qsizetype length) {
+        QString directory;
+        while (length - directory.size() > 255) {
+            directory += u"/"_s + u"p"_s.repeated(200);
+        }
+        return directory + u"/"_s + u"q"_s.repeated(length - directory.size() - 1);
+    };
+    // The kernel counts the closing NUL in PATH_MAX.
+    struct Case
+    {
+        qsizetype destinationBytes;
+        PathPairState state;
+    };
+    const Case cases[] = { { PATH_MAX - 1, PPS_VALID }, { PATH_MAX, PPS_LONG } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.destinationBytes);
+        RenamedPathPair pair(u"s"_s, directoryOfLength(c.destinationBytes - 2));
+        EXPECT_EQ(pair.setDestinationLastPathComponent(u"n"_s), c.state);
+        EXPECT_EQ(pair.absoluteDestinationPath().size(), c.destinationBytes);
     }
 }
 
