@@ -461,6 +461,12 @@ int CommandLineRunner::undo(const CommandLineRequest& request)
             u"run "_s + result.run + u": "_s + QString::number(result.restored) + u" restored, "_s
                 + QString::number(result.skipped.size()) + u" skipped"_s);
     }
+    if (!result.journalError.isEmpty()) {
+        print(myErr,
+            u"velno-cli: "_s + displayText(result.journalError)
+                + u"; the run may be offered for undo again"_s);
+        return ExitUndoSkipped;
+    }
     return result.skipped.empty() ? ExitDone : ExitUndoSkipped;
 }
 

@@ -48,11 +48,19 @@ struct NewestUndoable
     JournalContents contents;
 };
 
-std::optional<NewestUndoable> newestUndoable(const QString& folder)
+// The newest journal that undo may act on. A journal that is a link, is
+// another account's or that others may write could have been planted to
+// move the user's files: undo refuses to go on (*error) rather than take it
+// or pass over it to an older run.
+std::optional<NewestUndoable> newestUndoable(const QString& folder, QString* error)
 {
     const QStringList files = journal::runFiles(folder);
     for (qsizetype i = files.size(); i-- > 0;) {
         const QString path = folder + u'/' + files[i];
+        if (const QString reason = untrustedReason(path); !reason.isEmpty()) {
+            *error = u"the journal is not trusted: "_s + reason;
+            return std::nullopt;
+        }
         const std::optional<JournalContents> summary = journal::read(path, false);
         if (!summary || !isUndoable(*summary)) {
             continue;
@@ -80,13 +88,22 @@ public:
         for (std::size_t i = myContents.plan.size(); i-- > 0;) {
             undoEntry(int(i));
         }
-        myFile.append("undone " + QByteArray::number(myResult.restored) + ' '
-            + QByteArray::number(qsizetype(myResult.skipped.size())) + '\n');
-        myFile.syncData();
+        if (!myFile.append("undone " + QByteArray::number(myResult.restored) + ' '
+                + QByteArray::number(qsizetype(myResult.skipped.size())) + '\n')
+            || !myFile.syncData()) {
+            journalFailed();
+        }
     }
 
 private:
     void skip(const QString& path, const QString& reason) { myResult.skipped.push_back({ path, reason }); }
+
+    void journalFailed()
+    {
+        if (myResult.journalError.isEmpty()) {
+            myResult.journalError = myFile.errorString();
+        }
+    }
 
     bool isItem(const QString& path, const FileIdentity& identity)
     {
@@ -159,8 +176,12 @@ private:
         while (myManager.fileExistsAtPath(temporary)) {
             temporary = RenamedPathPair::temporaryPathCandidate(entry.source, ++n);
         }
-        if (!myFile.append("U " + QByteArray::number(index) + ' ' + journal::escapePath(temporary) + '\n')
-            || !myManager.movePath(current, temporary)) {
+        if (!myFile.append("U " + QByteArray::number(index) + ' ' + journal::escapePath(temporary) + '\n')) {
+            journalFailed();
+            skip(current, u"journal-not-written"_s);
+            return;
+        }
+        if (!myManager.movePath(current, temporary)) {
             skip(current, u"move-failed"_s);
             return;
         }
@@ -222,7 +243,7 @@ UndoResult UndoRenamer::undoLastRun()
     if (!lock) {
         return result;
     }
-    const std::optional<NewestUndoable> newest = newestUndoable(folder);
+    const std::optional<NewestUndoable> newest = newestUndoable(folder, &result.error);
     if (!newest) {
         return result;
     }
@@ -232,6 +253,9 @@ UndoResult UndoRenamer::undoLastRun()
     }
     result.run = newest->contents.run;
     Undo(newest->contents, *file, result).run();
+    if (!result.journalError.isEmpty()) {
+        result.journalError = u"cannot write the journal "_s + newest->path + u": "_s + result.journalError;
+    }
     return result;
 }
 
