@@ -35,6 +35,13 @@ public:
     QString absoluteDestinationPath() const;
     void clearDestinationPath();
 
+    // Ours: a name given to this row alone (edited in the table, or read
+    // from a list), which later previews keep until it is cleared.
+    // It is kept as given, so that one the validation refused (holding "/")
+    // still shows and can be edited again.
+    void setNameSetByHand(const std::optional<QString>& name) { myStrNameSetByHand = name; }
+    const std::optional<QString>& nameSetByHand() const { return myStrNameSetByHand; }
+
     bool setActualRenaming(bool on);
     bool actualRenaming() const { return myBActualRenaming; }
     PathPairState pathPairState() const { return myPpsState; }
@@ -82,6 +89,7 @@ private:
     QString myStrRelativeSourcePath;
     QString myStrRelativeDestinationPath;
     bool myBActualRenaming = false;
+    std::optional<QString> myStrNameSetByHand;
     PathPairState myPpsState = PPS_NO_NAME;
     std::optional<NameRefusal> myRefusal;
 };

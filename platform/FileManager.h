@@ -2,6 +2,7 @@
 
 #include "platform/FileSystemRules.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -95,6 +96,10 @@ public:
 
     // Identity of the entry itself; std::nullopt when nothing is there.
     virtual std::optional<FileIdentity> identityAtPath(const QString& path);
+
+    // The bytes of a regular file (a link to one is followed), at most
+    // maximumSize of them; std::nullopt when it cannot be read or is larger.
+    virtual std::optional<QByteArray> contentsAtPath(const QString& path, qsizetype maximumSize);
 
     // File-system detection, read-only; FileSystemRulesCache asks these once
     // per folder (the first) and once per device (the other two).
