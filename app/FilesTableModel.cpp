@@ -100,7 +100,7 @@ QVariant FilesTableModel::toolTip(const QModelIndex& index) const
 {
     if (index.column() == ColumnNew) {
         const RowMark mark = myDataSource->markOfRow(index.row());
-        if (mark.kind != RowMark::None) {
+        if (!mark.toolTip.isEmpty()) {
             return mark.toolTip;
         }
     }

@@ -14,7 +14,8 @@ struct TableCell
     bool enabled = true;
 };
 
-// What the last rename run did with a row, shown beside its new name.
+// What the last rename run did with a row, shown beside its new name; after
+// a preview, a tip alone (kind None) where another row decides this one.
 struct RowMark
 {
     enum Kind

@@ -85,6 +85,9 @@ void VelnoController::showErrorMessageOfPathPairState(int state)
     case PPS_INVALID_CHARACTER:
         showErrorText(localizedStringForKey(QStringLiteral("ErrMessageInvalidCharacter")));
         break;
+    case PPS_DUPLICATE:
+        showErrorText(localizedStringForKey(QStringLiteral("ErrMessageDuplicate")));
+        break;
     case PPS_NO_NAME:
         showErrorText(localizedStringForKey(QStringLiteral("ErrMessageNoName")));
         break;
@@ -154,10 +157,30 @@ void VelnoController::careForSomethingAfterRenaming()
     emit caredForSomethingAfterRenaming();
 }
 
+// A preview's tip for a row that another row decides: the one that wants
+// the same new name, or the one whose item moves off this row's new name.
+RowMark VelnoController::markOfPreviewRow(int row) const
+{
+    const int related = myFrRenamer->relatedRowAtIndex(row);
+    if (related < 0) {
+        return {};
+    }
+    const QString other
+        = mySmManager.stringWithSlushAndColonConverted(myFrRenamer->relativeSourcePathAtIndex(related));
+    switch (myFrRenamer->pathPairStateAtIndex(row)) {
+    case PPS_DUPLICATE:
+        return { RowMark::None, localizedStringForKey(QStringLiteral("RowTipDuplicate")).arg(other) };
+    case PPS_VALID:
+        return { RowMark::None, localizedStringForKey(QStringLiteral("RowTipFreedBy")).arg(other) };
+    default:
+        return {};
+    }
+}
+
 RowMark VelnoController::markOfRow(int row) const
 {
     if (!myBShowingRunOutcomes) {
-        return {};
+        return markOfPreviewRow(row);
     }
     const RenameOutcome outcome = myFrRenamer->renameOutcomeAtIndex(row);
     switch (outcome.kind) {

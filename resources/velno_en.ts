@@ -55,6 +55,18 @@
         <source>RowMarkFailed</source>
         <translation>Could not be renamed: it keeps its old name.</translation>
     </message>
+    <message id="ErrMessageDuplicate">
+        <source>ErrMessageDuplicate</source>
+        <translation>Two or more rows would get the same new name. Those rows are left unticked and cannot be ticked; the tip of each new name says which other row wants it.</translation>
+    </message>
+    <message id="RowTipDuplicate">
+        <source>RowTipDuplicate</source>
+        <translation>Not renamed: %1 would get the same new name.</translation>
+    </message>
+    <message id="RowTipFreedBy">
+        <source>RowTipFreedBy</source>
+        <translation>Renamable: %1 moves off this name first, in the same run.</translation>
+    </message>
     <message id="RowMarkFailedAtTemporaryName">
         <source>RowMarkFailedAtTemporaryName</source>
         <translation>Could not be renamed, nor given its old name back: it is now named %1.</translation>
