@@ -119,6 +119,7 @@ public:
     // item.
     void careForSomethingAfterRenaming();
     RowMark markOfRow(int row) const override;
+    RowMark markOfPreviewRow(int row) const;
 
     // File table.
     void setButtonToTableView();
