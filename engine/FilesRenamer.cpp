@@ -57,6 +57,12 @@ bool FilesRenamer::setActualRenaming(bool on, int index)
 
 void FilesRenamer::sortPathPairsOrderBy(int sortOrder)
 {
+    if (sortOrder == SORT_BY_DATE_TAKEN || sortOrder == SORT_BY_DATE_TAKEN_REVERSE) {
+        myRppcContainer.sortViewOrderByDate(
+            [this](const RenamedPathPair& pair) { return metadataAtPath(pair.absoluteSourcePath()).taken; },
+            sortOrder == SORT_BY_DATE_TAKEN_REVERSE);
+        return;
+    }
     myRppcContainer.sortViewOrderBy(sortOrder);
 }
 
@@ -64,6 +70,8 @@ bool FilesRenamer::renameOldPathsToNew()
 {
     using namespace Qt::StringLiterals;
     myStrLastRunError.clear();
+    // The files move: what was read under their old paths is no longer theirs.
+    myMetadataCache.clear();
     const std::vector<const RenamedPathPair*> pairs = myRppcContainer.tickedPathPairsInRunOrder();
     if (!myBJournaling || pairs.empty()) {
         return myRppcContainer.renameOldPathsToNew();
@@ -104,6 +112,8 @@ bool FilesRenamer::renameOldPathsToNew()
 void FilesRenamer::clearRenamedPathPairs()
 {
     myRppcContainer.clearRenamedPathPairs();
+    myTemplateRun.missingFields.clear();
+    myMetadataCache.clear();
 }
 
 QString FilesRenamer::description() const

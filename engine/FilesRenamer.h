@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/NameTemplate.h"
 #include "engine/RenamingMethod.h"
 #include "model/PathPairState.h"
 #include "model/RenameOutcome.h"
@@ -7,6 +8,7 @@
 #include "strings/PerlWrapper.h"
 #include "strings/StringsManager.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -99,6 +101,20 @@ public:
         bool sameFigures);
     static QString makeStringOfNumber(std::int64_t number, int minNumOfFigures);
 
+    // Ours: names from a pattern of fields (NameTemplate), numbered in view
+    // order from firstNumber by stepValue. A row whose pattern needs a value
+    // the file does not hold is refused (PPS_MISSING_VALUE). A pattern that
+    // does not parse proposes nothing and gives PPS_NO_NAME; the front ends
+    // check NameTemplate::parse first and show its message.
+    int nameFromTemplate(const QString& pattern, int firstNumber, int stepValue, bool preservingExtension);
+    // After nameFromTemplate: the field a refused row lacks ("" for any other
+    // row), and each field the pattern names with the row's value as read.
+    QString missingTemplateFieldAtIndex(int index) const;
+    std::vector<std::pair<QString, std::optional<QString>>> templateFieldValuesAtIndex(int index);
+    // What a file holds, read once per list: a preview retyped or re-sorted
+    // reads no file again. Renaming and clearing the list forget it.
+    const MediaMetadata& metadataAtPath(const QString& absolutePath);
+
     using Argument = std::variant<QString, bool, int>;
     using ArgumentList = std::vector<Argument>;
 
@@ -112,6 +128,7 @@ private:
     int reviewedRunResult();
     void sourceFilename(QString* filename, QString* extension, bool extensionPreserved, int index) const;
     std::optional<QString> transform(int method, const ArgumentList& arguments);
+    TemplateValues templateValuesAtIndex(int index, bool preservingExtension);
 
     RenamedPathPairContainer myRppcContainer;
     bool myBAddingFiles = true;
@@ -121,6 +138,17 @@ private:
     QString myStrLastRunError;
     StringsManager smManager;
     std::unique_ptr<PerlWrapper> pwRegexp;
+    // The last pattern run, and what it needs to tell a row's values again.
+    struct TemplateRun
+    {
+        NameTemplate pattern;
+        int firstNumber = 1;
+        int stepValue = 1;
+        bool preservingExtension = false;
+        QHash<const RenamedPathPair*, QString> missingFields;
+    };
+    TemplateRun myTemplateRun;
+    QHash<QString, MediaMetadata> myMetadataCache;
 };
 
 } // namespace velno
