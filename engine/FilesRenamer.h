@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/NameTemplate.h"
+#include "engine/Recipe.h"
 #include "engine/RenamingMethod.h"
 #include "model/PathPairState.h"
 #include "model/RenameOutcome.h"
@@ -79,7 +80,8 @@ public:
     // item moves off a row's new name first; -1 for none.
     int relatedRowAtIndex(int index) const;
 
-    // Name generation; each returns the run result (a PathPairState).
+    // Name generation; each returns the run result (a PathPairState). Each
+    // entry point is a recipe of one step.
     int findString(const QString& find, const QString& replacement, bool caseInsensitive,
         bool replacingAllFound, bool preservingExtension);
     int regularExpressionFindString(const QString& find, const QString& replacement, bool caseInsensitive,
@@ -118,17 +120,43 @@ public:
     using Argument = std::variant<QString, bool, int>;
     using ArgumentList = std::vector<Argument>;
 
-    // The driver; public so that tests can pass any method code.
+    // The driver of the method codes; public so that tests can pass any
+    // code. Each code but numbering is a step (numbering has its own entry
+    // point and no transform here).
     int makeRenamedFilenamesWithMethod(int method, const ArgumentList& arguments, bool extensionPreserved);
     static QString stringAppendedExtension(const QString& extension, const std::optional<QString>& filename);
+
+    // Ours: runs the steps that are switched on, in order, over the list in
+    // view order. Each step works on the name the one before made (the
+    // first on the source's name) and numbers by view index; only the final
+    // name is given to the row and validated. A row whose expression is
+    // rejected by any step keeps its earlier name and is marked as the
+    // driver marks it. The run result is the driver's. The caller checks
+    // the steps' arguments first (Recipe::argumentError).
+    int makeRenamedFilenamesWithRecipe(const Recipe& recipe);
+    int makeRenamedFilenamesWithStep(const RenameStep& step);
 
 private:
     // After every row of a preview was validated: the batch's own review
     // (see RenamePlan), then the run result over the rows.
     int reviewedRunResult();
-    void sourceFilename(QString* filename, QString* extension, bool extensionPreserved, int index) const;
-    std::optional<QString> transform(int method, const ArgumentList& arguments);
-    TemplateValues templateValuesAtIndex(int index, bool preservingExtension);
+    // One step as a run sees it: what numbering works out once per run.
+    struct StepRun
+    {
+        const RenameStep& step;
+        int figures = 0;
+        std::optional<NameTemplate> pattern {};
+    };
+    StepRun startStep(const RenameStep& step, int count) const;
+    // The name of the row at view INDEX after the step, from NAME before it.
+    QString nameAfterStep(const StepRun& run, const QString& name, int index);
+    QString numberedName(const StepRun& run, const QString& name, int index) const;
+    // Throws MissingTemplateValueException for a row lacking a value.
+    QString templatedName(const StepRun& run, const QString& name, int index);
+    std::optional<QString> transform(const RenameStep& step, const QString& namePart);
+    // What the row at view INDEX offers PATTERN, NAME being its name before the step.
+    TemplateValues templateValues(
+        const NameTemplate& pattern, const RenameStep& step, const QString& name, int index);
 
     RenamedPathPairContainer myRppcContainer;
     bool myBAddingFiles = true;
@@ -138,16 +166,10 @@ private:
     QString myStrLastRunError;
     StringsManager smManager;
     std::unique_ptr<PerlWrapper> pwRegexp;
-    // The last pattern run, and what it needs to tell a row's values again.
-    struct TemplateRun
-    {
-        NameTemplate pattern;
-        int firstNumber = 1;
-        int stepValue = 1;
-        bool preservingExtension = false;
-        QHash<const RenamedPathPair*, QString> missingFields;
-    };
-    TemplateRun myTemplateRun;
+    // The pattern nameFromTemplate ran last, to tell a row's values again;
+    // and the field each row refused by the last run lacks.
+    RenameStep myTemplateStep;
+    QHash<const RenamedPathPair*, QString> myMissingFields;
     QHash<QString, MediaMetadata> myMetadataCache;
 };
 

@@ -13,6 +13,16 @@ QDateTime localDate(std::int64_t nanoseconds)
     return QDateTime::fromMSecsSinceEpoch(nanoseconds / 1000000);
 }
 
+RenameStep templateStep(const QString& pattern, int firstNumber, int stepValue, bool preservingExtension)
+{
+    RenameStep step(StepMethod::Template);
+    step.arguments.pattern = pattern;
+    step.arguments.firstNumber = firstNumber;
+    step.arguments.stepValue = stepValue;
+    step.preservingExtension = preservingExtension;
+    return step;
+}
+
 } // namespace
 
 const MediaMetadata& FilesRenamer::metadataAtPath(const QString& absolutePath)
@@ -25,15 +35,14 @@ const MediaMetadata& FilesRenamer::metadataAtPath(const QString& absolutePath)
     return *found;
 }
 
-TemplateValues FilesRenamer::templateValuesAtIndex(int index, bool preservingExtension)
+TemplateValues FilesRenamer::templateValues(
+    const NameTemplate& pattern, const RenameStep& step, const QString& name, int index)
 {
-    const NameTemplate& pattern = myTemplateRun.pattern;
     const RenamedPathPair* pair = myRppcContainer.pathPairAtViewIndex(index);
     TemplateValues values;
-    QString extension;
-    sourceFilename(&values.name, &extension, preservingExtension, index);
-    values.extension = pathExtension(pair->sourceLastPathComponent());
-    values.number = myTemplateRun.firstNumber + std::int64_t(index) * myTemplateRun.stepValue;
+    values.name = step.preservingExtension ? stringByDeletingPathExtension(name) : name;
+    values.extension = pathExtension(name);
+    values.number = step.arguments.firstNumber + std::int64_t(index) * step.arguments.stepValue;
     const QString path = pair->absoluteSourcePath();
     if (pattern.usesMetadata()) {
         values.metadata = metadataAtPath(path);
@@ -47,32 +56,29 @@ TemplateValues FilesRenamer::templateValuesAtIndex(int index, bool preservingExt
     return values;
 }
 
+QString FilesRenamer::templatedName(const StepRun& run, const QString& name, int index)
+{
+    const TemplateExpansion expansion
+        = run.pattern->expand(templateValues(*run.pattern, run.step, name, index));
+    if (!expansion.text) {
+        throw MissingTemplateValueException(expansion.missingField);
+    }
+    return stringAppendedExtension(
+        run.step.preservingExtension ? pathExtension(name) : QString(), *expansion.text);
+}
+
 int FilesRenamer::nameFromTemplate(
     const QString& pattern, int firstNumber, int stepValue, bool preservingExtension)
 {
-    myTemplateRun = { NameTemplate::parse(pattern), firstNumber, stepValue, preservingExtension, {} };
-    const int count = myRppcContainer.count();
-    if (!myTemplateRun.pattern.isValid()) {
-        for (int index = 0; index < count; ++index) {
+    myTemplateStep = templateStep(pattern, firstNumber, stepValue, preservingExtension);
+    if (myTemplateStep.argumentError()) {
+        myMissingFields.clear();
+        for (int index = 0; index < myRppcContainer.count(); ++index) {
             myRppcContainer.pathPairAtViewIndex(index)->clearDestinationPath();
         }
         return PPS_NO_NAME;
     }
-    for (int index = 0; index < count; ++index) {
-        const TemplateExpansion expansion
-            = myTemplateRun.pattern.expand(templateValuesAtIndex(index, preservingExtension));
-        RenamedPathPair* pair = myRppcContainer.pathPairAtViewIndex(index);
-        if (!expansion.text) {
-            pair->setPathPairStateToMissingValue();
-            myTemplateRun.missingFields.insert(pair, expansion.missingField);
-            continue;
-        }
-        const QString extension
-            = preservingExtension ? pathExtension(pair->sourceLastPathComponent()) : QString();
-        myRppcContainer.setDestinationLastPathComponent(
-            stringAppendedExtension(extension, *expansion.text), index);
-    }
-    return reviewedRunResult();
+    return makeRenamedFilenamesWithStep(myTemplateStep);
 }
 
 QString FilesRenamer::missingTemplateFieldAtIndex(int index) const
@@ -81,17 +87,19 @@ QString FilesRenamer::missingTemplateFieldAtIndex(int index) const
     if (!pair || pair->pathPairState() != PPS_MISSING_VALUE) {
         return QString();
     }
-    return myTemplateRun.missingFields.value(pair);
+    return myMissingFields.value(pair);
 }
 
 std::vector<std::pair<QString, std::optional<QString>>> FilesRenamer::templateFieldValuesAtIndex(int index)
 {
     std::vector<std::pair<QString, std::optional<QString>>> fields;
-    if (!myRppcContainer.pathPairAtViewIndex(index) || !myTemplateRun.pattern.isValid()) {
+    const NameTemplate pattern = NameTemplate::parse(myTemplateStep.arguments.pattern);
+    if (!myRppcContainer.pathPairAtViewIndex(index) || !pattern.isValid()) {
         return fields;
     }
-    const TemplateValues values = templateValuesAtIndex(index, myTemplateRun.preservingExtension);
-    for (const QString& name : myTemplateRun.pattern.fieldNames()) {
+    const TemplateValues values = templateValues(
+        pattern, myTemplateStep, myRppcContainer.sourceLastPathComponentAtViewIndex(index), index);
+    for (const QString& name : pattern.fieldNames()) {
         fields.emplace_back(name, NameTemplate::rawValue(*NameTemplate::fieldNamed(name), values));
     }
     return fields;

@@ -71,6 +71,28 @@ TEST(FilesRenamerTemplateTest, ARowLackingAValueIsRefusedAndSaysWhich)
     EXPECT_EQ(rows.renamer->missingTemplateFieldAtIndex(1), QString());
 }
 
+TEST(FilesRenamerTemplateTest, InARecipeThePatternTakesTheNameTheStepBeforeMade)
+{
+    test::MetadataReaderOverride reader(photos());
+    test::EngineTestRows rows({ u"IMG_2.JPG"_s, u"scan.JPG"_s });
+    RenameStep lower(StepMethod::Lower);
+    lower.preservingExtension = true;
+    RenameStep dated(StepMethod::Template);
+    dated.arguments.pattern = u"{date:%Y}_{name}"_s;
+    dated.preservingExtension = true;
+    EXPECT_EQ(rows.renamer->makeRenamedFilenamesWithRecipe(Recipe({ lower, dated })), PPS_MISSING_VALUE);
+    EXPECT_EQ(rows.destinations(), QStringList({ u"2026_img_2.JPG"_s, QString() }));
+    EXPECT_EQ(rows.renamer->missingTemplateFieldAtIndex(1), u"date"_s);
+
+    // A pattern refusing a row early leaves no later step to name it.
+    RenameStep upper(StepMethod::Upper);
+    EXPECT_EQ(rows.renamer->makeRenamedFilenamesWithRecipe(Recipe({ dated, upper })), PPS_MISSING_VALUE);
+    EXPECT_EQ(rows.destinations(), QStringList({ u"2026_IMG_2.JPG"_s, QString() }));
+
+    dated.arguments.pattern = u"{dat}"_s;
+    EXPECT_EQ(Recipe({ lower, dated }).argumentError(), u"step 2 (template): pattern: unknown field {dat}"_s);
+}
+
 TEST(FilesRenamerTemplateTest, APatternThatDoesNotParseProposesNothing)
 {
     test::MetadataReaderOverride reader(photos());
