@@ -123,7 +123,10 @@ void RenamedPathPair::checkAndSetPathPairState()
 {
     const QString& destination = myStrRelativeDestinationPath;
     FileManager& manager = FileManager::defaultManager();
-    if (destination.isEmpty()) {
+    const QString component = lastPathComponent(destination);
+    // "." and ".." name the folder and its parent, never an item of its own.
+    if (destination.isEmpty() || component == QLatin1StringView(".")
+        || component == QLatin1StringView("..")) {
         myPpsState = PPS_NO_NAME;
     } else if (isTooLong(absoluteDestinationPath())) {
         myPpsState = PPS_LONG;
@@ -140,7 +143,7 @@ void RenamedPathPair::checkAndSetPathPairState()
         myPpsState = anotherItem ? PPS_EXIST : PPS_CASE_ONLY;
     } else if (manager.fileExistsAtPath(absoluteDestinationPath())) {
         myPpsState = PPS_EXIST;
-    } else if (lastPathComponent(destination).startsWith(QLatin1Char('.'))) {
+    } else if (component.startsWith(QLatin1Char('.'))) {
         myPpsState = PPS_DOT_BEGINNING;
     } else {
         myPpsState = PPS_VALID;

@@ -140,7 +140,7 @@ TEST(FilesRenamerGenerationTest, EachEntryPointGivesTheWorkedName)
             PPS_DOT_BEGINNING },
         { "remove every character of the whole name", QStringLiteral("abc"),
             [](FilesRenamer& r) { return r.removeCharacters(10, 0, false); }, QStringLiteral("."),
-            PPS_EXIST },
+            PPS_NO_NAME },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -237,9 +237,9 @@ TEST(FilesRenamerGenerationTest, SequentialNumberThroughTheDriverLogsAndGivesOnl
     const QtMessageHandler previous = qInstallMessageHandler(collectLogLine);
     const int result = rows.renamer->makeRenamedFilenamesWithMethod(SEQUENTIAL_NUMBER, {}, true);
     qInstallMessageHandler(previous);
-    // "." names the folder itself, so it exists.
-    EXPECT_EQ(rows.states(), (QList<int> { PPS_DOT_BEGINNING, PPS_EXIST }));
-    EXPECT_EQ(result, PPS_EXIST);
+    // "." would name the folder itself: no name at all.
+    EXPECT_EQ(rows.states(), (QList<int> { PPS_DOT_BEGINNING, PPS_NO_NAME }));
+    EXPECT_EQ(result, PPS_NO_NAME);
     EXPECT_EQ(rows.destinations(), (QStringList { u".txt"_s, u"."_s }));
     EXPECT_EQ(gLogLines, QStringList(2, u"'SEQUENTIAL_NUMBER' cannot be handled."_s));
 }
