@@ -154,6 +154,37 @@ TEST(FilesRenamerGenerationTest, EachEntryPointGivesTheWorkedName)
     }
 }
 
+TEST(FilesRenamerGenerationTest, CapitalSigmaEndingAWordBecomesFinalSigma)
+{
+    struct Case
+    {
+        QString name;
+        QString lower;
+        QString capitalized;
+    };
+    const Case cases[] = {
+        { u"ΟΔΟΣ ΚΑΙ ΣΟΦΙΑ.txt"_s, u"οδος και σοφια.txt"_s, u"Οδος Και Σοφια.txt"_s },
+        // The word's first letter is the context of the rest.
+        { u"ΑΣ"_s, u"ας"_s, u"Ας"_s },
+        { u"Σ"_s, u"σ"_s, u"Σ"_s },
+        // Marks and a stop pass unseen: a cased letter after them keeps σ.
+        { u"ΑΣ́Β"_s, u"ασ́β"_s, u"Ασ́β"_s },
+        { u"ΑΣ'Α ΑΣ́"_s, u"ασ'α ας́"_s, u"Ασ'α Ας́"_s },
+        { u"ΟΔΟΣ.TXT"_s, u"οδοσ.txt"_s, u"Οδοσ.txt"_s },
+        { u"ΑΣ1"_s, u"ας1"_s, u"Ας1"_s },
+        // A byte that is not UTF-8 is no letter.
+        { u"ΑΣ"_s + QChar(0xdcff), u"ας"_s + QChar(0xdcff), u"Ας"_s + QChar(0xdcff) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EngineTestRows rows({ c.name });
+        rows.renamer->changeCharactersToLowercasesWithExtensionPreserved(false);
+        EXPECT_EQ(rows.destinations(), QStringList { c.lower });
+        rows.renamer->changeCharactersCapitalizedWithExtensionPreserved(false);
+        EXPECT_EQ(rows.destinations(), QStringList { c.capitalized });
+    }
+}
+
 TEST(FilesRenamerGenerationTest, RemovingCharacters)
 {
     struct Case
