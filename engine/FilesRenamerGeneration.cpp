@@ -427,6 +427,9 @@ int FilesRenamer::makeRenamedFilenamesWithRecipe(const Recipe& recipe)
         last.emplace(startStep(*steps.back(), count));
     }
     for (int index = 0; index < count; ++index) {
+        if (keepsNameSetByHand(index)) {
+            continue;
+        }
         // Only a rejected expression is handled here; anything else (the
         // interpreter failing to start, say) stops the run at this row.
         std::optional<QString> name;

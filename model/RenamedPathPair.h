@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace velno {
 
 // One row of the rename list: an item (its path relative to a directory),
@@ -25,6 +27,13 @@ public:
     // "" when there is no proposal.
     QString absoluteDestinationPath() const;
     void clearDestinationPath();
+
+    // Ours: a name given to this row alone (edited in the table, or read
+    // from a list), which later previews keep until it is cleared.
+    // It is kept as given, so that one the validation refused (holding "/")
+    // still shows and can be edited again.
+    void setNameSetByHand(const std::optional<QString>& name) { myStrNameSetByHand = name; }
+    const std::optional<QString>& nameSetByHand() const { return myStrNameSetByHand; }
 
     bool setActualRenaming(bool on);
     bool actualRenaming() const { return myBActualRenaming; }
@@ -69,6 +78,7 @@ private:
     QString myStrRelativeSourcePath;
     QString myStrRelativeDestinationPath;
     bool myBActualRenaming = false;
+    std::optional<QString> myStrNameSetByHand;
     PathPairState myPpsState = PPS_NO_NAME;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -81,6 +82,10 @@ public:
 
     // Identity of the entry itself; std::nullopt when nothing is there.
     virtual std::optional<FileIdentity> identityAtPath(const QString& path);
+
+    // The bytes of a regular file (a link to one is followed), at most
+    // maximumSize of them; std::nullopt when it cannot be read or is larger.
+    virtual std::optional<QByteArray> contentsAtPath(const QString& path, qsizetype maximumSize);
 
 protected:
     // Replaces the process-wide instance; nullptr restores the real one. The

@@ -1,6 +1,7 @@
 # Reads the output of "velno-cli --help" and prints the words it offers, one
 # a line, for the shell completions and the manual's test:
 #   method NAME          a method or command ("replace", "undo")
+#   arguments METHOD N   the number of words the method takes right after it
 #   option NAME          an option anywhere in the text
 #   value NAME           an option that takes the next word as its value
 #   common NAME          an option for every method
@@ -85,6 +86,8 @@ function end_group() {
         if (words[i] ~ /^[a-z][a-z0-9-]*$/) {
             print "method " words[i]
             group[words[i]] = 1
+            for (j = i + 1; j <= n && words[j] ~ /^[A-Z]+$/; ++j) {}
+            print "arguments " words[i] " " (j - i - 1)
         }
     }
     in_group = 1

@@ -30,6 +30,10 @@ _velno_cli()
         return
     fi
     method=${words[1]}
+    # The method's own arguments (FIND, TEXT, COUNT …) are free text.
+    local arguments
+    arguments=$(awk -v m="$method" '$1 == "arguments" && $2 == m { print $3 }' <<<"$table")
+    ((cword <= 1 + ${arguments:-0})) && return
 
     local keys
     keys=$(awk -v o="$prev" '$1 == "key" && $2 == o { print $3 }' <<<"$table")

@@ -19,6 +19,10 @@ function __velno_cli_complete
     end
     set -l method $tokens[2]
     set -l prev $tokens[-1]
+    # The method's own arguments (FIND, TEXT, COUNT …) are free text.
+    set -l arguments (string replace -rf "^arguments "(string escape --style=regex -- $method)" " '' -- $table)
+    set -q arguments[1]; or set arguments 0
+    test (count $tokens) -le (math 1 + $arguments); and return
     set -l keys (string replace -rf "^key "(string escape --style=regex -- $prev)" " '' -- $table)
     if set -q keys[1]
         printf '%s\n' $keys
