@@ -6,6 +6,7 @@
 #   value NAME           an option that takes the next word as its value
 #   common NAME          an option for every method
 #   for METHOD NAME      an option of one method or command
+#   own COMMAND          a command that takes only its own options and no PATH
 #   key OPTION WORD      a word that the option's KEY may be
 # It reads the layout of --help: usage lines "velno-cli WORD [OPTION]...";
 # method lines indented by two spaces, methods before a gap of two spaces
@@ -55,6 +56,7 @@ function end_group() {
     word = line
     sub(/[^a-z0-9-].*/, "", word)
     print "method " word
+    if (line !~ /\[OPTIONS\]/) print "own " word
     group[word] = 1
     options_of(substr(line, length(word) + 1), word)
     end_group()

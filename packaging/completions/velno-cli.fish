@@ -29,12 +29,13 @@ function __velno_cli_complete
         return
     end
     contains -- "value $prev" $table; and return
+    set -l own (contains -- "own $method" $table; and echo 1)
     if string match -q -- '-*' $current
         string replace -rf "^for "(string escape --style=regex -- $method)" " '' -- $table
-        test "$method" = undo; or string replace -rf '^common ' '' -- $table
+        test -n "$own"; or string replace -rf '^common ' '' -- $table
         return
     end
-    test "$method" = undo; or __fish_complete_path $current
+    test -n "$own"; or __fish_complete_path $current
 end
 
 complete -c velno-cli -f -a '(__velno_cli_complete)'
