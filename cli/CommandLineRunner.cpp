@@ -310,6 +310,9 @@ std::optional<int> CommandLineRunner::runEngine(
         }
         outcome->rows.push_back(row);
     }
+    if (outcome->renamed > 0) {
+        myStrDiskChange = u"the rename was done: "_s + QString::number(outcome->renamed) + u" renamed"_s;
+    }
     return blockingState;
 }
 
@@ -450,6 +453,9 @@ void CommandLineRunner::writeJson(const Outcome& outcome)
 int CommandLineRunner::undo(const CommandLineRequest& request)
 {
     const UndoResult result = UndoRenamer::undoLastRun();
+    if (result.restored > 0) {
+        myStrDiskChange = u"the undo was done: "_s + QString::number(result.restored) + u" restored"_s;
+    }
     if (!result.error.isEmpty()) {
         print(myErr, u"velno-cli: cannot undo: "_s + displayText(result.error));
         return ExitUndoNotStarted;
