@@ -1,7 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "platform/FileNameCodec.h"
-#include "platform/PathString.h"
+#include "platform/TypedPath.h"
 
 #include <QByteArray>
 #include <QCommandLineParser>
@@ -35,23 +35,16 @@ QStringList absolutePaths(const QStringList& words)
 {
     QStringList paths;
     QString folder;
-    for (QString path : words) {
+    for (const QString& path : words) {
         if (path.isEmpty()) {
             continue;
         }
-        if (!path.startsWith(u'/')) {
-            if (folder.isEmpty()) {
-                folder = currentFolder();
-            }
-            if (path.startsWith("./"_L1)) {
-                path = path.mid(2);
-            }
-            path = stringByAppendingPathComponent(folder, path);
+        if (!path.startsWith(u'/') && folder.isEmpty()) {
+            folder = currentFolder();
         }
-        while (path.size() > 1 && path.endsWith(u'/')) {
-            path.chop(1);
-        }
-        paths.append(path);
+        // One that does not resolve is taken in as typed: the intake passes
+        // over what is not there.
+        paths.append(absolutePathAsTheKernelReadsIt(path, folder).value_or(path));
     }
     return paths;
 }

@@ -8,6 +8,7 @@
 #include "model/RenameOutcome.h"
 #include "model/RenamedPathPair.h"
 #include "platform/FileManager.h"
+#include "platform/TypedPath.h"
 #include "strings/PerlWrapper.h"
 
 #include <QDateTime>
@@ -153,26 +154,6 @@ int CommandLineRunner::run(const QStringList& arguments)
     return run(std::get<CommandLineRequest>(parsed));
 }
 
-QString CommandLineRunner::absoluteCleanPath(const QString& path, const QString& workingDirectory)
-{
-    const QString joined = path.startsWith(u'/') ? path : workingDirectory + u'/' + path;
-    QStringList segments;
-    for (const QString& segment : joined.split(u'/', Qt::SkipEmptyParts)) {
-        if (segment == "."_L1) {
-            continue;
-        }
-        if (segment == ".."_L1) {
-            // Above the root is the root.
-            if (!segments.isEmpty()) {
-                segments.removeLast();
-            }
-            continue;
-        }
-        segments << segment;
-    }
-    return u'/' + segments.join(u'/');
-}
-
 int CommandLineRunner::run(const CommandLineRequest& request)
 {
     if (request.action == CommandLineRequest::Action::Help) {
@@ -195,11 +176,11 @@ int CommandLineRunner::run(const CommandLineRequest& request)
             return usageError(
                 u"the working folder cannot be determined, so "_s + typed + u" cannot be found"_s);
         }
-        const QString path = absoluteCleanPath(typed, myStrWorkingDirectory);
-        if (!FileManager::defaultManager().fileExistsAtPath(path)) {
+        const std::optional<QString> path = absolutePathAsTheKernelReadsIt(typed, myStrWorkingDirectory);
+        if (!path || !FileManager::defaultManager().fileExistsAtPath(*path)) {
             return usageError(u"no such file or folder: "_s + typed);
         }
-        paths << path;
+        paths << *path;
     }
 
     myOutcome = std::make_unique<Outcome>();

@@ -1,6 +1,10 @@
 #include "app/CommandLine.h"
 
+#include "tests/support/TestDir.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +39,17 @@ TEST(CommandLineTest, PathsAreDecodedAndMadeAbsolute)
     EXPECT_EQ(commandLine.paths,
         QStringList({ u"/srv/a b.txt"_s, here + u"/docs/x.txt"_s, here + u"/y"_s, u"/srv/album"_s,
             u"/srv/caf"_s + QChar(0xDCE9) }));
+}
+
+TEST(CommandLineTest, DotDotGoesUpFromWhereALinkLeads)
+{
+    TestDir dir;
+    dir.createFiles({ u"real/sub/s"_s, u"real/x"_s });
+    const QString w = QDir(dir.path()).canonicalPath();
+    ASSERT_EQ(::symlink("real/sub", QFile::encodeName(w + u"/l"_s).constData()), 0);
+    const WindowCommandLine commandLine
+        = parseWindowCommandLine({ u"velno"_s, w + u"/l/../x"_s, w + u"/l"_s, w + u"/gone/../x"_s });
+    EXPECT_EQ(commandLine.paths, QStringList({ w + u"/real/x"_s, w + u"/l"_s, w + u"/gone/../x"_s }));
 }
 
 TEST(CommandLineTest, WordsAfterDoubleDashArePathsEvenWithADash)

@@ -377,7 +377,8 @@ TEST_F(VelnoCliTest, UsageErrorsExitTwoAndTouchNothing)
         { { u"remove-range"_s, u"0"_s, u"1"_s, u"a.txt"_s }, "FROM" },
         // A typo among the PATHs stops the whole run, not just its own part.
         { { u"upper"_s, u"--apply"_s, u"a.txt"_s, u"a.tx"_s }, "no such file or folder: a.tx" },
-        { { u"upper"_s, u"--apply"_s, u"a.txt"_s, u"dangling/.."_s, u"dangling/x"_s }, "dangling/x" },
+        // ".." goes up from where the link leads: from nowhere.
+        { { u"upper"_s, u"--apply"_s, u"a.txt"_s, u"dangling/.."_s }, "no such file or folder: dangling/.." },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(traceOf(c.arguments));
@@ -452,6 +453,16 @@ TEST_F(VelnoCliTest, NamesWithSpacesNonAsciiAndLeadingDashes)
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_EQ(result.rows(), QStringList({ u"-my file é.txt -> new -my file é.txt"_s, u"--x -> new --x"_s }));
     EXPECT_EQ(dir.listing(), QStringList({ u"new -my file é.txt"_s, u"日本/"_s, u"日本/new --x"_s }));
+}
+
+TEST_F(VelnoCliTest, DotDotThroughALinkRenamesWhatTheKernelReads)
+{
+    dir.createFiles({ u"real/sub/s"_s, u"real/x"_s, u"x"_s });
+    ASSERT_EQ(::symlink("real/sub", QFile::encodeName(dir.absolute(u"l"_s)).constData()), 0);
+    const CliResult result = cli({ u"upper"_s, u"l/../x"_s, u"--apply"_s });
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(dir.listing(),
+        QStringList({ u"l"_s, u"real/"_s, u"real/X"_s, u"real/sub/"_s, u"real/sub/s"_s, u"x"_s }));
 }
 
 TEST_F(VelnoCliTest, PathsAreMadeAbsoluteAndCleanedWithoutResolvingLinks)

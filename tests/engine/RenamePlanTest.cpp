@@ -1,7 +1,9 @@
 #include "engine/RenamePlan.h"
 
 #include "engine/FilesRenamer.h"
+#include "model/RenamedPathPair.h"
 #include "tests/engine/EngineTestRows.h"
+#include "tests/support/FileManagerOverride.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +37,11 @@ struct PlanCase
     QStringList after;
 };
 
-void runCase(const PlanCase& c)
+void runCase(const PlanCase& c, const QStringList& alsoOnDisk = {})
 {
     SCOPED_TRACE(c.what);
     EngineTestRows rows(c.names);
-    for (const QString& name : c.names) {
+    for (const QString& name : c.names + alsoOnDisk) {
         rows.dir.createFile(name, name.toUtf8());
     }
     EXPECT_EQ(c.preview(*rows.renamer), c.result);
@@ -92,6 +94,165 @@ TEST(RenamePlanTest, ADuplicateNamesTheOtherRowAndCannotBeTicked)
     EXPECT_EQ(rows.renamer->relatedRowAtIndex(1), 3);
     rows.renamer->addStringAtEnd(u"-new"_s);
     EXPECT_EQ(rows.renamer->relatedRowAtIndex(1), -1);
+}
+
+// Numbers the rows from FIRST in the order given, keeping extensions.
+std::function<int(FilesRenamer&)> numberedFrom(int first, int figures = 1)
+{
+    return [first, figures](FilesRenamer& r) {
+        return r.sequentialNumberWithPrefix(QString(), QString(), {}, first, 1, figures, false);
+    };
+}
+
+QStringList numbered(int from, int to, const char* format = "%1.txt")
+{
+    QStringList names;
+    for (int i = from; i <= to; ++i) {
+        names << QString::fromLatin1(format).arg(i);
+    }
+    return names;
+}
+
+TEST(RenamePlanTest, ShiftsSwapsAndRotationsRenameEveryRow)
+{
+    const PlanCase cases[] = {
+        { "a series shifted by one", { u"01.txt"_s, u"02.txt"_s, u"03.txt"_s }, numberedFrom(2, 2),
+            { PPS_VALID, PPS_VALID, PPS_VALID }, PPS_VALID,
+            { u"02.txt=01.txt"_s, u"03.txt=02.txt"_s, u"04.txt=03.txt"_s } },
+        { "a series shifted down", { u"1.txt"_s, u"2.txt"_s, u"3.txt"_s }, numberedFrom(0),
+            { PPS_VALID, PPS_VALID, PPS_VALID }, PPS_VALID,
+            { u"0.txt=1.txt"_s, u"1.txt=2.txt"_s, u"2.txt=3.txt"_s } },
+        { "a swap", { u"2.txt"_s, u"1.txt"_s }, numberedFrom(1), { PPS_VALID, PPS_VALID }, PPS_VALID,
+            { u"1.txt=2.txt"_s, u"2.txt=1.txt"_s } },
+        { "a rotation of three", { u"3.txt"_s, u"1.txt"_s, u"2.txt"_s }, numberedFrom(1),
+            { PPS_VALID, PPS_VALID, PPS_VALID }, PPS_VALID,
+            { u"1.txt=3.txt"_s, u"2.txt=1.txt"_s, u"3.txt=2.txt"_s } },
+        // Two swaps and a row that stays, side by side.
+        { "two swaps and an unchanged row", { u"2.txt"_s, u"1.txt"_s, u"3.txt"_s, u"5.txt"_s, u"4.txt"_s },
+            numberedFrom(1), { PPS_VALID, PPS_VALID, PPS_UNCHANGED, PPS_VALID, PPS_VALID }, PPS_UNCHANGED,
+            { u"1.txt=2.txt"_s, u"2.txt=1.txt"_s, u"3.txt=3.txt"_s, u"4.txt=5.txt"_s, u"5.txt=4.txt"_s } },
+    };
+    for (const PlanCase& c : cases) {
+        runCase(c);
+    }
+}
+
+TEST(RenamePlanTest, AChainOntoAnItemThatStaysIsRefusedWhole)
+{
+    // 4.txt is on disk but not in the batch.
+    runCase({ "shifted onto an item outside the batch", { u"1.txt"_s, u"2.txt"_s, u"3.txt"_s },
+                numberedFrom(2), { PPS_EXIST, PPS_EXIST, PPS_EXIST }, PPS_EXIST,
+                { u"1.txt=1.txt"_s, u"2.txt=2.txt"_s, u"3.txt=3.txt"_s, u"4.txt=4.txt"_s } },
+        { u"4.txt"_s });
+    // Two rows onto the name of a third that moves away: duplicates, and
+    // the row chained behind one of them stays refused.
+    runCase({ "a chain into a duplicate", { u"abcd.txt"_s, u"abc.txt"_s, u"abd.txt"_s, u"ab.txt"_s },
+        [](FilesRenamer& r) { return r.removeCharacters(-1, 0, true); },
+        { PPS_EXIST, PPS_DUPLICATE, PPS_DUPLICATE, PPS_VALID }, PPS_DUPLICATE,
+        { u"a.txt=ab.txt"_s, u"abc.txt=abc.txt"_s, u"abcd.txt=abcd.txt"_s, u"abd.txt=abd.txt"_s } });
+}
+
+TEST(RenamePlanTest, ALongSeriesShiftedByOneKeepsEveryItem)
+{
+    EngineTestRows rows(numbered(1, 1000));
+    for (int i = 1; i <= 1000; ++i) {
+        rows.dir.createFile(QStringLiteral("%1.txt").arg(i), QByteArray::number(i));
+    }
+    EXPECT_EQ(numberedFrom(2)(*rows.renamer), PPS_VALID);
+    EXPECT_TRUE(rows.renamer->renameOldPathsToNew());
+    const QStringList listing = rows.dir.listing();
+    ASSERT_EQ(listing.size(), 1000);
+    for (int i = 2; i <= 1001; ++i) {
+        ASSERT_EQ(rows.dir.readFile(QStringLiteral("%1.txt").arg(i)), QByteArray::number(i - 1));
+    }
+}
+
+// Fails every move whose source ends in one of the names given.
+class FailingSources : public test::FileManagerOverride
+{
+public:
+    explicit FailingSources(QStringList names)
+        : myNames(std::move(names))
+    { }
+
+    bool movePath(const QString& source, const QString& destination) override
+    {
+        for (const QString& name : myNames) {
+            if (source.endsWith(u'/' + name)) {
+                return false;
+            }
+        }
+        return FileManager::movePath(source, destination);
+    }
+
+private:
+    QStringList myNames;
+};
+
+TEST(RenamePlanTest, AFailedMoveStopsItsChainAndACycleGoesBackWhole)
+{
+    struct Case
+    {
+        const char* what;
+        QStringList names;
+        int first;
+        QStringList failing;
+        QStringList after;
+        QList<int> outcomes;
+    };
+    using O = RenameOutcome;
+    const Case cases[] = {
+        // 3 -> 4 goes first, then 2 -> 3 fails, so 1 -> 2 is not tried.
+        { "the middle of a shift", { u"1.txt"_s, u"2.txt"_s, u"3.txt"_s }, 2, { u"2.txt"_s },
+            { u"1.txt=1.txt"_s, u"2.txt=2.txt"_s, u"4.txt=3.txt"_s }, { O::Failed, O::Failed, O::Renamed } },
+        // 3 goes to a temporary name, 2 -> 3 and then 1 -> 2 fails: 2 goes
+        // back and 3 gets its own name again.
+        { "the middle of a rotation", { u"3.txt"_s, u"1.txt"_s, u"2.txt"_s }, 1, { u"1.txt"_s },
+            { u"1.txt=1.txt"_s, u"2.txt=2.txt"_s, u"3.txt=3.txt"_s }, { O::Failed, O::Failed, O::Failed } },
+        { "the first move of a swap", { u"2.txt"_s, u"1.txt"_s }, 1, { u"2.txt"_s },
+            { u"1.txt=1.txt"_s, u"2.txt=2.txt"_s }, { O::Failed, O::Failed } },
+        // The cycle is broken at 1.txt, whose temporary name cannot be left:
+        // the swap is taken back around it, and it stays there.
+        { "the way off the temporary name", { u"2.txt"_s, u"1.txt"_s }, 1, { u"1.txt0"_s },
+            { u"1.txt0=1.txt"_s, u"2.txt=2.txt"_s }, { O::Failed, O::FailedAtTemporaryName } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineTestRows rows(c.names);
+        for (const QString& name : c.names) {
+            rows.dir.createFile(name, name.toUtf8());
+        }
+        numberedFrom(c.first)(*rows.renamer);
+        {
+            FailingSources disk(c.failing);
+            rows.renamer->renameOldPathsToNew();
+        }
+        EXPECT_EQ(contentsByName(rows.dir), c.after);
+        QList<int> outcomes;
+        for (int i = 0; i < rows.renamer->countOfAddedPaths(); ++i) {
+            outcomes << rows.renamer->renameOutcomeAtIndex(i).kind;
+        }
+        EXPECT_EQ(outcomes, c.outcomes);
+    }
+}
+
+TEST(RenamePlanTest, ItemsInsideAFolderAreRenamedBeforeItWhateverTheOrderTheyCameIn)
+{
+    test::TestDir dir;
+    dir.createFile(u"a/x.txt"_s, "x");
+    dir.createFile(u"a/b/y.txt"_s, "y");
+    FilesRenamer renamer(nullptr);
+    renamer.setAddingFolders(true);
+    // The file by itself first, then its folder with everything in it.
+    renamer.addAbsoluteSourcePaths({ dir.absolute(u"a/x.txt"_s), dir.absolute(u"a"_s) });
+    EXPECT_EQ(renamer.countOfAddedPaths(), 4);
+    EXPECT_EQ(renamer.addStringAtBegging(u"N_"_s), PPS_VALID);
+    EXPECT_TRUE(renamer.renameOldPathsToNew());
+    EXPECT_EQ(
+        dir.listing(), QStringList({ u"N_a/"_s, u"N_a/N_b/"_s, u"N_a/N_b/N_y.txt"_s, u"N_a/N_x.txt"_s }));
+    for (int i = 0; i < renamer.countOfAddedPaths(); ++i) {
+        EXPECT_EQ(renamer.renameOutcomeAtIndex(i).kind, RenameOutcome::Renamed);
+    }
 }
 
 } // namespace

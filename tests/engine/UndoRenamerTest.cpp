@@ -117,6 +117,40 @@ protected:
         return renamed;
     }
 
+    // Numbers the files NAMES of the folder, in that order, from 1.
+    static void number(const TestDir& folder, const QStringList& names)
+    {
+        FilesRenamer renamer(nullptr);
+        QStringList paths;
+        for (const QString& name : names) {
+            paths << folder.absolute(name);
+        }
+        renamer.addAbsoluteSourcePaths(paths);
+        renamer.sequentialNumberWithPrefix(u"n"_s, QString(), {}, 1, 1, 1, false);
+        renamer.renameOldPathsToNew();
+    }
+
+    // n1 ... nCOUNT in an order that numbering turns into a shift by one
+    // (n1 -> n2 ...), a swap of each pair, or one rotation of them all.
+    static QStringList numberedNames(const char* plan, int count)
+    {
+        QStringList names;
+        for (int i = 1; i <= count; ++i) {
+            names << QStringLiteral("n%1.txt").arg(i);
+        }
+        if (std::strcmp(plan, "shift") == 0) {
+            names.prepend(u"n0.txt"_s);
+            names.removeLast();
+        } else if (std::strcmp(plan, "swap") == 0) {
+            for (int i = 0; i + 1 < count; i += 2) {
+                names.swapItemsAt(i, i + 1);
+            }
+        } else {
+            names.move(count - 1, 0);
+        }
+        return names;
+    }
+
     static int prepend(FilesRenamer& renamer) { return renamer.addStringAtBegging(u"new-"_s); }
     static int upper(FilesRenamer& renamer)
     {
@@ -633,6 +667,60 @@ TEST_F(UndoTest, AfterAKillMidRunUndoRestoresEverythingAndChangesNothingElse)
         EXPECT_NE(snapshot(folder), before);
         ASSERT_EQ(UndoRenamer::runs().size(), 1u);
         EXPECT_EQ(UndoRenamer::runs()[0].state, JournalRunSummary::Interrupted);
+
+        const UndoResult result = UndoRenamer::undoLastRun();
+        EXPECT_TRUE(result.skipped.empty());
+        EXPECT_EQ(snapshot(folder), before);
+    }
+}
+
+TEST_F(UndoTest, ShiftsSwapsAndRotationsAreUndoneAlsoAfterAKillInTheirMiddle)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    struct Case
+    {
+        const char* plan;
+        const char* variable; // none: the run completes
+        int move;
+    };
+    // 300 rows: a shift makes 300 moves; swaps and the rotation go through
+    // a temporary name, one more move per cycle.
+    const Case cases[] = {
+        { "shift", nullptr, 0 },
+        { "swap", nullptr, 0 },
+        { "rotation", nullptr, 0 },
+        { "shift", "VELNO_TEST_KILL_AFTER_MOVE", 150 },
+        { "swap", "VELNO_TEST_KILL_AFTER_MOVE", 151 },
+        { "swap", "VELNO_TEST_KILL_BEFORE_RECORD", 152 },
+        // At the temporary name, unrecorded; in the middle; the last move.
+        { "rotation", "VELNO_TEST_KILL_BEFORE_RECORD", 1 },
+        { "rotation", "VELNO_TEST_KILL_AFTER_MOVE", 150 },
+        { "rotation", "VELNO_TEST_KILL_BEFORE_RECORD", 301 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.plan) + " " + (c.variable ? c.variable : "complete") + " "
+            + std::to_string(c.move));
+        test::TemporaryStateHome state;
+        TestDir folder;
+        const QStringList names = numberedNames(c.plan, 300);
+        for (const QString& name : names) {
+            folder.createFile(name, name.toUtf8());
+        }
+        const auto before = snapshot(folder);
+        if (c.variable) {
+            EXPECT_EXIT(
+                {
+                    qputenv(c.variable, QByteArray::number(c.move));
+                    number(folder, names);
+                    std::_Exit(0);
+                },
+                ::testing::KilledBySignal(SIGKILL), "");
+        } else {
+            number(folder, names);
+            EXPECT_EQ(folder.readFile(u"n1.txt"_s), names[0].toUtf8());
+            EXPECT_EQ(folder.listing().size(), 300);
+        }
+        EXPECT_NE(snapshot(folder), before);
 
         const UndoResult result = UndoRenamer::undoLastRun();
         EXPECT_TRUE(result.skipped.empty());
