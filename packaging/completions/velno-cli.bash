@@ -42,10 +42,10 @@ _velno_cli()
     fi
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$(awk -v m="$method" '$1 == "for" && $2 == m { print $3 }
-            $1 == "common" && m != "undo" { print $2 }' <<<"$table")" -- "$cur"))
+            $1 == "common" && m != "undo" && m != "presets" { print $2 }' <<<"$table")" -- "$cur"))
         return
     fi
-    [[ $method == undo ]] && return
+    [[ $method == undo || $method == presets ]] && return
     _filedir
 }
 complete -F _velno_cli velno-cli

@@ -27,10 +27,10 @@ function __velno_cli_complete
     contains -- "value $prev" $table; and return
     if string match -q -- '-*' $current
         string replace -rf "^for "(string escape --style=regex -- $method)" " '' -- $table
-        test "$method" = undo; or string replace -rf '^common ' '' -- $table
+        contains -- "$method" undo presets; or string replace -rf '^common ' '' -- $table
         return
     end
-    test "$method" = undo; or __fish_complete_path $current
+    contains -- "$method" undo presets; or __fish_complete_path $current
 end
 
 complete -c velno-cli -f -a '(__velno_cli_complete)'
