@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTableView>
+#include <QTimer>
 
 #include <exception>
 
@@ -33,6 +34,8 @@ namespace {
 const QString mainWindowName = QStringLiteral("MainWindow");
 const QString prefsWindowName = QStringLiteral("PrefsWindow");
 const QString uriListType = QStringLiteral("text/uri-list");
+// Long enough to see a word through, short enough to feel immediate.
+constexpr int previewAsYouTypeDelayMs = 400;
 
 } // namespace
 
@@ -50,6 +53,10 @@ VelnoController::VelnoController()
         myTxtviewPrefExtensionsList, myCmbboxSeqNumExtension, myCmboxAddOrRepExtExtension, this);
     mySettings = std::make_unique<SettingsBinding>(*this, *myExtensions);
     myProgress = std::make_unique<RunProgress>(myPidIndicator);
+    myPreviewTimer = new QTimer(this);
+    myPreviewTimer->setSingleShot(true);
+    myPreviewTimer->setInterval(previewAsYouTypeDelayMs);
+    connect(myPreviewTimer, &QTimer::timeout, this, [this] { previewNewNames(PreviewTrigger::Typing); });
     connectActions();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &VelnoController::applicationWillTerminate);
 }
@@ -94,6 +101,8 @@ void VelnoController::connectActions()
     connect(myBtnSeqNumPreserveExtension, &QCheckBox::clicked, this,
         [this] { preserveExtensionOfSequentialNumbering(stateOf(myBtnSeqNumPreserveExtension) == 1); });
     connect(myBtnRenameNow, &QPushButton::clicked, this, &VelnoController::renameActually);
+    connect(myMethodPanels, &MethodPanels::inputChanged, this, &VelnoController::namesInputChanged);
+    connect(myBtnPrefPreviewAsYouType, &QCheckBox::toggled, this, &VelnoController::namesInputChanged);
     connect(mySldrPrefOpaqueLevel, &QSlider::valueChanged, this,
         [this] { setOpaqueLevelOfWindows(sliderFloatValue(mySldrPrefOpaqueLevel)); });
 }
@@ -173,6 +182,9 @@ void VelnoController::addSourcePaths(const QStringList& absolutePaths)
     myTableModel->reloadData(
         [&] { callingEngine([&] { myFrRenamer->addAbsoluteSourcePaths(absolutePaths); }); });
     myPubtnSeqNumSort->setCurrentIndex(0);
+    myTxtfldStatusMessage->clear();
+    myProgress->reset();
+    listChanged();
 }
 
 bool VelnoController::openFile(const QString& absolutePath)
@@ -213,7 +225,7 @@ bool VelnoController::performDragToWindowOperation(const QMimeData* data)
 void VelnoController::clearList()
 {
     myTableModel->reloadData([this] { callingEngine([this] { myFrRenamer->clearRenamedPathPairs(); }); });
-    myBtnRenameNow->setEnabled(false);
+    listChanged();
 }
 
 // --- Link commands and windows ---

@@ -8,11 +8,13 @@
 #include "strings/PerlWrapper.h"
 #include "strings/StringsManager.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -50,6 +52,10 @@ public:
     void addAbsoluteSourceFilePath(const QString& path);
     void addAbsoluteSourceFolderPath(const QString& path);
 
+    // Ours: each path as one item, file or folder, never walked, as a list of
+    // names means them; a path that names nothing is skipped.
+    void addAbsoluteSourceItemPaths(const QStringList& paths);
+
     // Pass-through to the list; indexes are view indexes.
     int countOfAddedPaths() const;
     QString relativeSourcePathAtIndex(int index) const;
@@ -77,6 +83,18 @@ public:
     // Ours: the row that wants the same new name as a duplicate row, or whose
     // item moves off a row's new name first; -1 for none.
     int relatedRowAtIndex(int index) const;
+
+    // Ours: names given row by row (edited in the table, read from a list),
+    // as the last component only: the row stays in its folder. Each is
+    // validated as a preview's, the batch is reviewed again (a new name may
+    // make or end a duplicate) and the run result comes back. Later previews
+    // keep such a name until it is cleared.
+    int setDestinationByHand(const QString& component, int index);
+    int setDestinationsByHand(const std::vector<std::pair<int, QString>>& names);
+    void clearDestinationSetByHand(int index);
+    bool destinationSetByHandAtIndex(int index) const;
+    // Every row's view index by its absolute source path.
+    QHash<QString, int> indexesByAbsoluteSourcePath() const;
 
     // Name generation; each returns the run result (a PathPairState). Each
     // entry point is a recipe of one step.
@@ -124,6 +142,9 @@ private:
     // After every row of a preview was validated: the batch's own review
     // (see RenamePlan), then the run result over the rows.
     int reviewedRunResult();
+    // A row whose name was set by hand gets it again; false for other rows,
+    // which the method names.
+    bool keepsNameSetByHand(int index);
     // One step as a run sees it: what numbering works out once per run.
     struct StepRun
     {

@@ -3,10 +3,15 @@
 #include "model/ComparisonResult.h"
 #include "model/PathPairState.h"
 #include "model/RenameOutcome.h"
+#include "platform/FileSystemRules.h"
 
 #include <QString>
 
+#include <optional>
+
 namespace velno {
+
+class FileSystemRulesCache;
 
 // One row of the rename list: an item (its path relative to a directory),
 // the new name proposed for it, the validation state and the tick.
@@ -21,10 +26,21 @@ public:
     QString sourceLastPathComponent() const;
 
     PathPairState setDestinationLastPathComponent(const QString& component);
+    // The same, with the naming rules of the preview's folders: the names,
+    // lengths and spellings the destination's file system takes.
+    PathPairState setDestinationLastPathComponent(
+        const QString& component, FileSystemRulesCache& fileSystems);
     const QString& relativeDestinationPath() const { return myStrRelativeDestinationPath; }
     // "" when there is no proposal.
     QString absoluteDestinationPath() const;
     void clearDestinationPath();
+
+    // Ours: a name given to this row alone (edited in the table, or read
+    // from a list), which later previews keep until it is cleared.
+    // It is kept as given, so that one the validation refused (holding "/")
+    // still shows and can be edited again.
+    void setNameSetByHand(const std::optional<QString>& name) { myStrNameSetByHand = name; }
+    const std::optional<QString>& nameSetByHand() const { return myStrNameSetByHand; }
 
     bool setActualRenaming(bool on);
     bool actualRenaming() const { return myBActualRenaming; }
@@ -37,6 +53,10 @@ public:
     void setPathPairStateToDuplicate();
     PathPairState setDestinationFreedByRun();
     void checkAndSetPathPairState();
+    void checkAndSetPathPairState(FileSystemRulesCache& fileSystems);
+    // Which rule of the file system refused the name, for PPS_INVALID_CHARACTER
+    // and PPS_LONG; std::nullopt otherwise.
+    const std::optional<NameRefusal>& nameRefusal() const { return myRefusal; }
 
     bool isFolder() const;
     bool isFile() const { return !isFolder(); }
@@ -69,7 +89,9 @@ private:
     QString myStrRelativeSourcePath;
     QString myStrRelativeDestinationPath;
     bool myBActualRenaming = false;
+    std::optional<QString> myStrNameSetByHand;
     PathPairState myPpsState = PPS_NO_NAME;
+    std::optional<NameRefusal> myRefusal;
 };
 
 } // namespace velno
