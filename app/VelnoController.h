@@ -120,6 +120,7 @@ public:
     // item.
     void careForSomethingAfterRenaming();
     RowMark markOfRow(int row) const override;
+    RowMark markOfPreviewRow(int row) const;
 
     // File table.
     void setButtonToTableView();

@@ -238,6 +238,9 @@ TEST_F(VelnoControllerPreviewTest, PreviewResultDecidesBetweenTheRenameButtonAnd
             MethodTag::FindAndReplace, find("a", longName.constData(), false), "ErrMessageLong" },
         { "every row unchanged", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") },
             MethodTag::FindAndReplace, find("q", "r", false), nullptr },
+        { "two rows onto one name", { QStringLiteral("a1.txt"), QStringLiteral("a2.txt") },
+            { QStringLiteral("a1.txt"), QStringLiteral("a2.txt") }, MethodTag::FindAndReplace,
+            find("[12]", "x", true), "ErrMessageDuplicate" },
         // A clash blocks the run though an unchanged row comes after it.
         { "a clash, then an unchanged row",
             { QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt") },
@@ -266,6 +269,60 @@ TEST_F(VelnoControllerPreviewTest, PreviewResultDecidesBetweenTheRenameButtonAnd
         EXPECT_FALSE(c->renamer().actualRenamingAtIndex(0));
         clickOkay(*c);
         EXPECT_FALSE(c->myWindowErrorMessage->isVisible());
+    }
+}
+
+// A swap, and two rows onto one name: the tip of each new name says which
+// other row decides it; the swap runs, the duplicates cannot be ticked.
+TEST_F(VelnoControllerPreviewTest, RowsThatAnotherRowDecidesNameItInTheirTip)
+{
+    TestDir files;
+    const QStringList names = { QStringLiteral("2.txt"), QStringLiteral("1.txt"), QStringLiteral("x.txt"),
+        QStringLiteral("y.txt") };
+    for (const QString& name : names) {
+        files.createFile(name, name.toUtf8());
+    }
+    auto c = env.startController();
+    addFiles(*c, files, names);
+    choose(*c, MethodTag::SequentialNumber);
+    c->myTxtfldSeqNumPrefix->setText(QString());
+    c->myTxtfldSeqNumSuffix->setText(QString());
+    setChecked(c->myBtnSeqNumPreserveExtension, true);
+    c->myTxtfldSeqNumFirstNumber->setText(QStringLiteral("1"));
+    c->myTxtfldSeqNumStepValue->setText(QStringLiteral("1"));
+    c->myTxtfldSeqNumLeastFigures->setText(QStringLiteral("1"));
+    setChecked(c->myBtnSeqNumSameFigures, false);
+    clickShowNewNames(*c);
+    // 1, 2 swap; x and y become 3 and 4.
+    EXPECT_TRUE(c->myBtnRenameNow->isEnabled());
+    const FilesTableModel* model = c->tableModel();
+    const auto tip = [&](int row) {
+        return model->index(row, FilesTableModel::ColumnNew).data(Qt::ToolTipRole).toString();
+    };
+    EXPECT_EQ(tip(0), text("RowTipFreedBy").arg(QStringLiteral("1.txt")));
+    EXPECT_EQ(tip(1), text("RowTipFreedBy").arg(QStringLiteral("2.txt")));
+    EXPECT_EQ(tip(2), QStringLiteral("3.txt"));
+    QTest::mouseClick(c->myBtnRenameNow, Qt::LeftButton);
+    EXPECT_EQ(files.readFile(QStringLiteral("1.txt")), "2.txt");
+    EXPECT_EQ(files.readFile(QStringLiteral("2.txt")), "1.txt");
+    EXPECT_EQ(c->myPidIndicator->value(), c->myPidIndicator->maximum());
+
+    // Step 0 gives two new rows one name.
+    TestDir others;
+    others.createFiles({ QStringLiteral("a.txt"), QStringLiteral("b.txt") });
+    auto d = env.startController();
+    addFiles(*d, others, { QStringLiteral("a.txt"), QStringLiteral("b.txt") });
+    choose(*d, MethodTag::SequentialNumber);
+    d->myTxtfldSeqNumPrefix->setText(QStringLiteral("n"));
+    d->myTxtfldSeqNumStepValue->setText(QStringLiteral("0"));
+    clickShowNewNames(*d);
+    EXPECT_EQ(d->myTxtfldErrorMessage->text(), text("ErrMessageDuplicate"));
+    clickOkay(*d);
+    const FilesTableModel* dModel = d->tableModel();
+    for (const int row : { 0, 1 }) {
+        EXPECT_EQ(dModel->index(row, FilesTableModel::ColumnNew).data(Qt::ToolTipRole).toString(),
+            text("RowTipDuplicate").arg(row == 0 ? QStringLiteral("b.txt") : QStringLiteral("a.txt")));
+        EXPECT_FALSE(dModel->flags(dModel->index(row, FilesTableModel::ColumnOnOff)) & Qt::ItemIsEnabled);
     }
 }
 
