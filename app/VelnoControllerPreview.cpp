@@ -249,8 +249,7 @@ RowMark VelnoController::markOfRow(int row) const
     case RenameOutcome::FailedAtTemporaryName:
         return { RowMark::Failed,
             localizedStringForKey(QStringLiteral("RowMarkFailedAtTemporaryName"))
-                .arg(
-                    mySmManager.stringWithSlushAndColonConverted(lastPathComponent(outcome.temporaryPath))) };
+                .arg(lastPathComponent(outcome.temporaryPath)) };
     case RenameOutcome::NotRun:
     case RenameOutcome::NotTicked:
         break;

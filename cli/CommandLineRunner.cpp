@@ -334,6 +334,9 @@ std::optional<int> CommandLineRunner::runEngine(
         }
         outcome->rows.push_back(row);
     }
+    if (outcome->renamed > 0) {
+        myStrDiskChange = u"the rename was done: "_s + QString::number(outcome->renamed) + u" renamed"_s;
+    }
     return blockingState;
 }
 
@@ -494,6 +497,9 @@ int CommandLineRunner::listPresets(const CommandLineRequest& request)
 int CommandLineRunner::undo(const CommandLineRequest& request)
 {
     const UndoResult result = UndoRenamer::undoLastRun();
+    if (result.restored > 0) {
+        myStrDiskChange = u"the undo was done: "_s + QString::number(result.restored) + u" restored"_s;
+    }
     if (!result.error.isEmpty()) {
         print(myErr, u"velno-cli: cannot undo: "_s + displayText(result.error));
         return ExitUndoNotStarted;

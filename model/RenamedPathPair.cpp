@@ -143,7 +143,10 @@ void RenamedPathPair::checkAndSetPathPairState(FileSystemRulesCache& fileSystems
     const QString& destination = myStrRelativeDestinationPath;
     FileManager& manager = FileManager::defaultManager();
     myRefusal.reset();
-    if (destination.isEmpty()) {
+    const QString destinationName = lastPathComponent(destination);
+    // "." and ".." name the folder and its parent, never an item of its own.
+    if (destination.isEmpty() || destinationName == QLatin1StringView(".")
+        || destinationName == QLatin1StringView("..")) {
         myPpsState = PPS_NO_NAME;
         myBActualRenaming = false;
         return;
@@ -152,7 +155,6 @@ void RenamedPathPair::checkAndSetPathPairState(FileSystemRulesCache& fileSystems
     const QString absoluteDestination = absoluteDestinationPath();
     const FileSystemRules& rules
         = fileSystems.rulesForFolder(stringByDeletingLastPathComponent(absoluteSource));
-    const QString destinationName = lastPathComponent(destination);
     if (isTooLong(absoluteDestination, rules, &myRefusal)) {
         myPpsState = PPS_LONG;
     } else if (destination == myStrRelativeSourcePath) {
