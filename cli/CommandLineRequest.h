@@ -35,7 +35,7 @@ struct CommandLineRequest
     std::optional<QString> savePreset;
 
     // The method's text argument(s): FIND and REPLACEMENT, the TEXT to add,
-    // or the EXT of the extension methods.
+    // the EXT of the extension methods, or the template's PATTERN.
     QString text;
     QString replacement;
     // remove-start / remove-end COUNT, remove-range FROM (from 1) and COUNT.
@@ -61,7 +61,7 @@ struct CommandLineRequest
     bool addingFolders = false;
     bool addingFiles = true;
     bool recursing = true;
-    // A sort code 1 to 10; 0 keeps the order of addition.
+    // A sort code 1 to 12; 0 keeps the order of addition.
     std::int32_t sortOrder = 0;
 
     bool apply = false;

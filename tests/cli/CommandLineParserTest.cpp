@@ -169,6 +169,16 @@ TEST(CommandLineParserTest, ReadsRequests)
                 r.json = true;
                 return r;
             } },
+        { words({ u"template", u"{date|n:03} {title}", u"--start", u"10", u"--step", u"-2",
+              u"--keep-extension", u"p" }),
+            [] {
+                CommandLineRequest r = runOf(StepMethod::Template, { u"p"_s });
+                r.text = u"{date|n:03} {title}"_s;
+                r.start = 10;
+                r.step = -2;
+                r.keepExtension = true;
+                return r;
+            } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(traceOf(c.arguments));
@@ -182,8 +192,8 @@ TEST(CommandLineParserTest, ReadsRequests)
 TEST(CommandLineParserTest, MapsSortKeysToCodesInOrder)
 {
     const char16_t* keys[] = { u"name", u"name-ci", u"name-desc", u"name-ci-desc", u"size", u"size-desc",
-        u"modified", u"modified-desc", u"created", u"created-desc" };
-    for (int i = 0; i < 10; ++i) {
+        u"modified", u"modified-desc", u"created", u"created-desc", u"taken", u"taken-desc" };
+    for (int i = 0; i < int(std::size(keys)); ++i) {
         SCOPED_TRACE(QString::fromUtf16(keys[i]).toStdString());
         const ParseResult result = CommandLineParser::parse(words({ u"upper", u"--sort", keys[i], u"p" }));
         ASSERT_TRUE(std::holds_alternative<CommandLineRequest>(result));
@@ -304,6 +314,12 @@ TEST(CommandLineParserTest, NamesEachUsageError)
         { words({ u"upper", u"p", u"--save-preset", u".x" }), u"cannot begin with \".\", not '.x'" },
         { words({ u"presets", u"p" }), u"presets takes no PATH, not 'p'" },
         { words({ u"presets", u"--list" }), u"option '--list' does not apply to presets (--json)" },
+        { words({ u"template", u"{titel}", u"p" }), u"PATTERN: unknown field {titel}" },
+        { words({ u"template", u"{date:%Q}", u"p" }), u"PATTERN: unknown date directive" },
+        { words({ u"template", u"{n", u"p" }), u"PATTERN: unclosed \"{\"" },
+        { words({ u"template", u"{n}", u"--digits", u"3", u"p" }),
+            u"option --digits does not apply to template" },
+        { words({ u"template" }), u"template needs PATTERN" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(traceOf(c.arguments));

@@ -58,7 +58,8 @@ TEST(RecipeFileTest, WhatIsWrittenReadsBackTheSame)
     const QJsonObject first = object.value("steps"_L1)[0].toObject();
     EXPECT_EQ(first.value("method"_L1).toString(), u"replace"_s);
     EXPECT_EQ(first.value("replace-all"_L1), QJsonValue(false));
-    EXPECT_TRUE(object.value("steps"_L1)[14].toObject().value("extension"_L1).isNull());
+    const qsizetype last = qsizetype(recipe.steps.size()) - 1;
+    EXPECT_TRUE(object.value("steps"_L1)[last].toObject().value("extension"_L1).isNull());
     EXPECT_EQ(object.value("steps"_L1)[1].toObject().value("extension"_L1), QJsonValue(u""_s));
 }
 
