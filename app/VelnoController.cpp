@@ -5,6 +5,7 @@
 #include "app/FilesAndFoldersDialog.h"
 #include "app/LocalizedStringsTable.h"
 #include "app/MethodPanels.h"
+#include "app/NamesByHand.h"
 #include "app/RunProgress.h"
 #include "app/SettingsBinding.h"
 #include "app/UriList.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
@@ -49,6 +51,9 @@ VelnoController::VelnoController()
     myExtensions = new ExtensionList(
         myTxtviewPrefExtensionsList, myCmbboxSeqNumExtension, myCmboxAddOrRepExtExtension, this);
     mySettings = std::make_unique<SettingsBinding>(*this, *myExtensions);
+    myNamesByHand = new NamesByHand(*myFrRenamer, myTableModel, myTblviewFilesList,
+        static_cast<QWidget*>(myWindowMain)->findChild<QMenu*>(QStringLiteral("menuFile")), myWindowMain,
+        this);
     myProgress = std::make_unique<RunProgress>(myPidIndicator);
     connectActions();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &VelnoController::applicationWillTerminate);
@@ -94,6 +99,11 @@ void VelnoController::connectActions()
     connect(myBtnSeqNumPreserveExtension, &QCheckBox::clicked, this,
         [this] { preserveExtensionOfSequentialNumbering(stateOf(myBtnSeqNumPreserveExtension) == 1); });
     connect(myBtnRenameNow, &QPushButton::clicked, this, &VelnoController::renameActually);
+    connect(myNamesByHand, &NamesByHand::namesChanged, this, &VelnoController::namesByHandDidChange);
+    connect(myNamesByHand, &NamesByHand::reported, this, [this](const QString& report) {
+        myTxtfldStatusMessage->setText(report);
+        showErrorText(report);
+    });
     connect(mySldrPrefOpaqueLevel, &QSlider::valueChanged, this,
         [this] { setOpaqueLevelOfWindows(sliderFloatValue(mySldrPrefOpaqueLevel)); });
 }

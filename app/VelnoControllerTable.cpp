@@ -1,9 +1,11 @@
 #include "app/VelnoController.h"
 
+#include "app/NamesByHand.h"
 #include "engine/FilesRenamer.h"
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTableView>
 
 namespace velno {
@@ -47,7 +49,29 @@ void VelnoController::setObjectValue(const QVariant& value, const QString& colum
 {
     if (column == QLatin1String("ON_OFF")) {
         myFrRenamer->setActualRenaming(value.toInt() == 1, row);
+    } else if (column == QLatin1String("NEW")) {
+        myNamesByHand->setNameOfRow(value.toString(), row);
     }
+}
+
+QString VelnoController::editTextForTableColumn(const QString& column, int row) const
+{
+    return column == QLatin1String("NEW") ? myNamesByHand->editTextOfRow(row) : QString();
+}
+
+bool VelnoController::isNewNameSetByHand(int row) const
+{
+    return myFrRenamer->destinationSetByHandAtIndex(row);
+}
+
+void VelnoController::namesByHandDidChange(int result)
+{
+    bool anyTicked = false;
+    for (int row = 0; row < myFrRenamer->countOfAddedPaths() && !anyTicked; ++row) {
+        anyTicked = myFrRenamer->actualRenamingAtIndex(row);
+    }
+    myBShowingRunOutcomes = false;
+    myBtnRenameNow->setEnabled(allowsRenaming(result) && anyTicked);
 }
 
 void VelnoController::willDisplayCell(TableCell* cell, const QString& column, int row) const
@@ -55,6 +79,8 @@ void VelnoController::willDisplayCell(TableCell* cell, const QString& column, in
     if (column == QLatin1String("ON_OFF")) {
         const int state = myFrRenamer->pathPairStateAtIndex(row);
         cell->enabled = state == PPS_VALID || state == PPS_CASE_ONLY;
+    } else if (column == QLatin1String("NEW")) {
+        cell->editable = row >= 0 && row < myFrRenamer->countOfAddedPaths();
     }
 }
 
