@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QPalette>
 #include <QStyle>
 
 namespace velno {
@@ -62,6 +63,8 @@ QVariant FilesTableModel::data(const QModelIndex& index, int role) const
             return font;
         }
         return QVariant();
+    case Qt::ForegroundRole:
+        return foreground(index);
     default:
         return QVariant();
     }
@@ -102,6 +105,11 @@ QVariant FilesTableModel::markIcon(const QModelIndex& index) const
             myIconFailed = QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
         }
         return myIconFailed;
+    case RowMark::Refused:
+        if (myIconRefused.isNull()) {
+            myIconRefused = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        }
+        return myIconRefused;
     case RowMark::None:
         break;
     }
@@ -111,12 +119,23 @@ QVariant FilesTableModel::markIcon(const QModelIndex& index) const
 QVariant FilesTableModel::toolTip(const QModelIndex& index) const
 {
     if (index.column() == ColumnNew) {
+        if (myDataSource->newNamesStale()) {
+            return localizedStringForKey(QStringLiteral("PreviewStaleHint"));
+        }
         const RowMark mark = myDataSource->markOfRow(index.row());
         if (mark.kind != RowMark::None) {
             return mark.toolTip;
         }
     }
     return displayText(index);
+}
+
+QVariant FilesTableModel::foreground(const QModelIndex& index) const
+{
+    if (index.column() != ColumnNew || !myDataSource->newNamesStale()) {
+        return QVariant();
+    }
+    return QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
 }
 
 bool FilesTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -182,7 +201,8 @@ QVariant FilesTableModel::headerData(int section, Qt::Orientation orientation, i
     case ColumnOld:
         return localizedStringForKey(QStringLiteral("ColumnTitleOld"));
     default:
-        return localizedStringForKey(QStringLiteral("ColumnTitleNew"));
+        return localizedStringForKey(myDataSource->newNamesStale() ? QStringLiteral("ColumnTitleNewStale")
+                                                                   : QStringLiteral("ColumnTitleNew"));
     }
 }
 
@@ -193,6 +213,16 @@ void FilesTableModel::reloadMarks()
         emit dataChanged(
             index(0, ColumnNew), index(rows - 1, ColumnNew), { Qt::DecorationRole, Qt::ToolTipRole });
     }
+}
+
+void FilesTableModel::reloadStaleness()
+{
+    const int rows = rowCount();
+    if (rows > 0) {
+        emit dataChanged(
+            index(0, ColumnNew), index(rows - 1, ColumnNew), { Qt::ForegroundRole, Qt::ToolTipRole });
+    }
+    emit headerDataChanged(Qt::Horizontal, ColumnNew, ColumnNew);
 }
 
 void FilesTableModel::reloadData(const std::function<void()>& change)

@@ -23,6 +23,8 @@ struct RowMark
         None,
         Renamed,
         Failed,
+        // A preview refused the row's new name.
+        Refused,
     };
     Kind kind = None;
     QString toolTip;
@@ -57,6 +59,9 @@ public:
         (void)row;
         return false;
     }
+    // Whether the new names shown no longer follow from the controls: the
+    // column is greyed and says so until the next preview.
+    virtual bool newNamesStale() const { return false; }
 };
 
 // The model of the file table (a QTableView): a thin adapter that holds no
@@ -96,16 +101,20 @@ public:
     // Announces new marks of every row, leaving the rows and the view's
     // place in them as they are.
     void reloadMarks();
+    // Announces that the new names went stale or fresh again.
+    void reloadStaleness();
 
 private:
     QVariant checkState(const QModelIndex& index) const;
     QVariant displayText(const QModelIndex& index) const;
     QVariant markIcon(const QModelIndex& index) const;
     QVariant toolTip(const QModelIndex& index) const;
+    QVariant foreground(const QModelIndex& index) const;
 
     FilesTableDataSource* myDataSource;
     mutable QIcon myIconRenamed;
     mutable QIcon myIconFailed;
+    mutable QIcon myIconRefused;
 };
 
 } // namespace velno

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -46,17 +47,12 @@ std::optional<int> floorOf(const QLineEdit* field)
     return floor.isValid() ? std::optional<int>(floor.toInt()) : std::nullopt;
 }
 
-// The field's integer, its text first brought up to the field's floor (a
-// stored setting may hold less).
-int intValueRaisedToFloor(QLineEdit* field)
+// The field's integer, or its floor when it holds less.
+int intValueAtLeastFloor(const QLineEdit* field)
 {
     const int value = intValueOf(field->text());
     const std::optional<int> floor = floorOf(field);
-    if (floor && value < *floor) {
-        field->setText(QString::number(*floor));
-        return *floor;
-    }
-    return value;
+    return floor && value < *floor ? *floor : value;
 }
 
 int negated(int value)
@@ -84,6 +80,31 @@ MethodPanels::MethodPanels(const Outlets& outlets, QStackedWidget* stack, QObjec
     linkStepper(o.myTxtfldRemvCharRangeFromNumber, o.myStprRemvCharRangeFromNumber);
     linkStepper(o.myTxtfldRemvCharRangeNumOfChars, o.myStprRemvCharRangeNumOfChars);
     setUpNumberFields();
+    watchInput();
+}
+
+void MethodPanels::watchInput()
+{
+    const Outlets& o = myOutlets;
+    connect(o.myPubtnRenamingMethods, &QComboBox::currentIndexChanged, this, &MethodPanels::inputChanged);
+    for (QLineEdit* field : o.myBoxSettings->findChildren<QLineEdit*>()) {
+        connect(field, &QLineEdit::textChanged, this, &MethodPanels::inputChanged);
+    }
+    for (QAbstractButton* button : o.myBoxSettings->findChildren<QAbstractButton*>()) {
+        if (button->isCheckable()) {
+            connect(button, &QAbstractButton::toggled, this, &MethodPanels::inputChanged);
+        }
+    }
+}
+
+void MethodPanels::raiseFieldsToFloors()
+{
+    for (QLineEdit* field : myOutlets.myBoxSettings->findChildren<QLineEdit*>()) {
+        const std::optional<int> floor = floorOf(field);
+        if (floor && intValueOf(field->text()) < *floor) {
+            field->setText(QString::number(*floor));
+        }
+    }
 }
 
 void MethodPanels::linkStepper(QLineEdit* field, Stepper* stepper)
@@ -212,7 +233,7 @@ MethodRequest MethodPanels::currentRequest() const
     case MethodTag::RemoveAtRange: {
         const int count = intValueOf(o.myTxtfldRemvCharRangeNumOfChars->text());
         r.count = isOn(o.myBtnclRemvCharRangeFromEnd) ? negated(count) : count;
-        r.fromIndex = intValueRaisedToFloor(o.myTxtfldRemvCharRangeFromNumber) - 1;
+        r.fromIndex = intValueAtLeastFloor(o.myTxtfldRemvCharRangeFromNumber) - 1;
         r.preservingExtension = isOn(o.myBtnRemvCharRangePreserveExtension);
         break;
     }

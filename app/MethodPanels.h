@@ -31,16 +31,24 @@ public:
     void showPanel(int tag);
     QWidget* shownPanel() const;
 
-    // What a preview of the chosen method asks now. Reading brings a number
-    // field below its floor up to it, so the field shows what the engine
-    // is given.
+    // What a preview of the chosen method asks now; a number field below its
+    // floor counts as the floor.
     MethodRequest currentRequest() const;
+    // Brings each number field below its floor up to it, so that the field
+    // shows what a preview gives the engine (a stored setting may hold less).
+    void raiseFieldsToFloors();
 
     // The numbering's own extension counts only while the row's own is not
     // kept.
     void setSequentialExtensionEnabled(bool enabled);
 
+signals:
+    // The method, a field or a switch that feeds the names changed, by the
+    // user or by code.
+    void inputChanged();
+
 private:
+    void watchInput();
     void linkStepper(QLineEdit* field, Stepper* stepper);
     void setUpNumberFields();
 

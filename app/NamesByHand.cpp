@@ -122,9 +122,7 @@ void NamesByHand::useMethodNamesAgain(const QList<int>& rows)
         }
     }
     if (changed) {
-        // The method's names are the next preview's; until then the rows
-        // show their last names, which the run may not use.
-        emit namesChanged(PPS_NO_NAME);
+        emit methodNamesWanted();
     }
 }
 

@@ -50,8 +50,11 @@ public:
     QAction* useMethodNameAction() const { return myActionUseMethodName; }
 
 signals:
-    // Rows got names by hand or lost them; RESULT is the list's run result.
+    // Rows got names by hand; RESULT is the list's run result.
     void namesChanged(int result);
+    // Rows lost their names by hand: the names they show are no longer what
+    // a preview would make.
+    void methodNamesWanted();
     // An import's report, for the status line and a message.
     void reported(const QString& report);
 

@@ -82,6 +82,9 @@ struct Outlets
     QLineEdit* myTxtfldSeqNumSuffix = nullptr;
     QComboBox* myCmboxAddOrRepExtExtension = nullptr;
     QLineEdit* myTxtfldAddCharCharacters = nullptr;
+
+    // Ours, beyond the inventory.
+    QCheckBox* myBtnPrefPreviewAsYouType = nullptr;
 };
 
 } // namespace velno

@@ -69,6 +69,8 @@ SettingsBinding::SettingsBinding(const Outlets& o, ExtensionList& extensions)
         { key("SeqNumStepVal"), o.myTxtfldSeqNumStepValue, K::NumberField, o.myStprSeqNumStepValue },
         // Only what the popup shows: the list is empty at start.
         { key("SeqNumSort"), o.myPubtnSeqNumSort, K::PopupTag },
+        // Ours; a store from before them keeps what the interface file gives.
+        { key("PrefPreviewAsYouType"), o.myBtnPrefPreviewAsYouType, K::ButtonState, nullptr, true },
     };
 }
 
@@ -88,6 +90,9 @@ void SettingsBinding::save(UserDefaults& store) const
 
 void SettingsBinding::loadOne(const Setting& setting, const UserDefaults& store) const
 {
+    if (setting.keepsInterfaceValueWhenMissing && !store.hasKey(setting.key)) {
+        return;
+    }
     switch (setting.kind) {
     case SettingKind::ButtonState:
         setStateOf(as<QAbstractButton>(setting.control), store.integerForKey(setting.key));

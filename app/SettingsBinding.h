@@ -40,6 +40,9 @@ struct Setting
     SettingKind kind;
     // The arrows of a number field.
     Stepper* stepper = nullptr;
+    // A missing key leaves the control as the interface file made it,
+    // instead of reading as 0.
+    bool keepsInterfaceValueWhenMissing = false;
 };
 
 // The settings the window keeps between starts: each key named once, in the

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTableView>
+#include <QTimer>
 
 #include <exception>
 
@@ -35,6 +36,8 @@ namespace {
 const QString mainWindowName = QStringLiteral("MainWindow");
 const QString prefsWindowName = QStringLiteral("PrefsWindow");
 const QString uriListType = QStringLiteral("text/uri-list");
+// Long enough to see a word through, short enough to feel immediate.
+constexpr int previewAsYouTypeDelayMs = 400;
 
 } // namespace
 
@@ -55,6 +58,10 @@ VelnoController::VelnoController()
         static_cast<QWidget*>(myWindowMain)->findChild<QMenu*>(QStringLiteral("menuFile")), myWindowMain,
         this);
     myProgress = std::make_unique<RunProgress>(myPidIndicator);
+    myPreviewTimer = new QTimer(this);
+    myPreviewTimer->setSingleShot(true);
+    myPreviewTimer->setInterval(previewAsYouTypeDelayMs);
+    connect(myPreviewTimer, &QTimer::timeout, this, [this] { previewNewNames(PreviewTrigger::Typing); });
     connectActions();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &VelnoController::applicationWillTerminate);
 }
@@ -100,10 +107,13 @@ void VelnoController::connectActions()
         [this] { preserveExtensionOfSequentialNumbering(stateOf(myBtnSeqNumPreserveExtension) == 1); });
     connect(myBtnRenameNow, &QPushButton::clicked, this, &VelnoController::renameActually);
     connect(myNamesByHand, &NamesByHand::namesChanged, this, &VelnoController::namesByHandDidChange);
+    connect(myNamesByHand, &NamesByHand::methodNamesWanted, this, &VelnoController::listChanged);
     connect(myNamesByHand, &NamesByHand::reported, this, [this](const QString& report) {
         myTxtfldStatusMessage->setText(report);
         showErrorText(report);
     });
+    connect(myMethodPanels, &MethodPanels::inputChanged, this, &VelnoController::namesInputChanged);
+    connect(myBtnPrefPreviewAsYouType, &QCheckBox::toggled, this, &VelnoController::namesInputChanged);
     connect(mySldrPrefOpaqueLevel, &QSlider::valueChanged, this,
         [this] { setOpaqueLevelOfWindows(sliderFloatValue(mySldrPrefOpaqueLevel)); });
 }
@@ -183,6 +193,9 @@ void VelnoController::addSourcePaths(const QStringList& absolutePaths)
     myTableModel->reloadData(
         [&] { callingEngine([&] { myFrRenamer->addAbsoluteSourcePaths(absolutePaths); }); });
     myPubtnSeqNumSort->setCurrentIndex(0);
+    myTxtfldStatusMessage->clear();
+    myProgress->reset();
+    listChanged();
 }
 
 bool VelnoController::openFile(const QString& absolutePath)
@@ -223,7 +236,7 @@ bool VelnoController::performDragToWindowOperation(const QMimeData* data)
 void VelnoController::clearList()
 {
     myTableModel->reloadData([this] { callingEngine([this] { myFrRenamer->clearRenamedPathPairs(); }); });
-    myBtnRenameNow->setEnabled(false);
+    listChanged();
 }
 
 // --- Link commands and windows ---

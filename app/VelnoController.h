@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/FilesTableModel.h"
+#include "app/MethodRequest.h"
 #include "app/Outlets.h"
 #include "app/TransparentDraggedWindow.h"
 #include "model/RenamedPathPairContainerDelegate.h"
@@ -17,6 +18,7 @@
 
 class QAction;
 class QMessageBox;
+class QTimer;
 
 namespace velno {
 
@@ -25,7 +27,6 @@ class FilesAndFoldersDialog;
 class FilesRenamer;
 class MethodPanels;
 class NamesByHand;
-struct MethodRequest;
 class RunProgress;
 class SettingsBinding;
 class UserDefaults;
@@ -95,12 +96,24 @@ public:
 
     // Method panels, preview and run.
     void setRenamingKindViewToBox(int tag);
+    // Who asked for a preview: the command (button, Return) or the timer of
+    // "Preview as you type".
+    enum class PreviewTrigger
+    {
+        Command,
+        Typing,
+    };
+    // The one way to a preview: reads the panels into a request, computes
+    // the names, and shows what came out.
+    void previewNewNames(PreviewTrigger trigger);
     // Computes the new names REQUEST asks for into the table; no value when
     // the engine threw (its message is showing then).
     std::optional<int> computeNewNames(const MethodRequest& request);
-    // What a preview's run result does to the window: the rename button or
-    // the error sheet.
-    void previewDidEnd(int result);
+    // What a preview's run result does to the window: the rename button, the
+    // rows' reasons and the status line's summary, and for the command the
+    // error sheet of a result that refuses the run.
+    void previewDidEnd(const MethodRequest& request, int result, PreviewTrigger trigger);
+    bool newNamesStale() const override;
     void showErrorMessageOfPathPairState(int state);
     void endOneRenaming() override;
     // Runs a moment after a rename run (afterRenamingDelay()): clears the
@@ -143,6 +156,8 @@ public:
     void setLaunchTimeSource(std::function<std::time_t()> source) { myLaunchTimeSource = std::move(source); }
     void setAfterRenamingDelay(std::chrono::milliseconds delay) { myAfterRenamingDelay = delay; }
     std::chrono::milliseconds afterRenamingDelay() const { return myAfterRenamingDelay; }
+    // How long "Preview as you type" waits after the last change.
+    QTimer* previewTimer() const { return myPreviewTimer; }
 
 public slots:
     void openFiles();
@@ -173,6 +188,12 @@ private:
     // Rows got names by hand (or lost them): the rename button follows the
     // list's run result, as after a preview but without the error sheet.
     void namesByHandDidChange(int result);
+    // The method, a field or a switch that feeds the names changed, or the
+    // list did: the names shown may no longer be the ones a preview would
+    // make.
+    void namesInputChanged();
+    void listChanged();
+    void updateRenameButton();
     void showErrorText(const QString& text);
     // Ctrl+Z undoes the last rename only while the list is empty.
     void updateUndoShortcut();
@@ -201,6 +222,13 @@ private:
     std::chrono::milliseconds myAfterRenamingDelay { 1500 };
     bool myBTerminated = false;
 
+    // The preview the table shows: what it asked and its result; none
+    // before the first, after a run, and while the list is empty.
+    std::optional<MethodRequest> myPreviewedRequest;
+    int myIPreviewResult = 0;
+    bool myBListChangedSincePreview = false;
+    bool myBPreviewStale = false;
+    QTimer* myPreviewTimer = nullptr;
     // The table marks what the last run did until the next preview.
     bool myBShowingRunOutcomes = false;
     bool myBLastRunFailed = false;

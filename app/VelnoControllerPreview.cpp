@@ -3,16 +3,20 @@
 #include "app/ControlValues.h"
 #include "app/MethodPanels.h"
 #include "app/RunProgress.h"
+#include "app/StateTexts.h"
 #include "engine/FilesRenamer.h"
 #include "platform/LocalizedStrings.h"
 #include "platform/PathString.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+
+#include <map>
 
 namespace velno {
 
@@ -35,9 +39,20 @@ public:
 
 void VelnoController::showNewNames()
 {
+    previewNewNames(PreviewTrigger::Command);
+}
+
+void VelnoController::previewNewNames(PreviewTrigger trigger)
+{
+    myPreviewTimer->stop();
+    myMethodPanels->raiseFieldsToFloors();
     const MethodRequest request = myMethodPanels->currentRequest();
     if (const std::optional<int> result = computeNewNames(request)) {
-        previewDidEnd(*result);
+        previewDidEnd(request, *result, trigger);
+    } else {
+        // What the table shows now came from no whole preview.
+        myPreviewedRequest.reset();
+        updateRenameButton();
     }
 }
 
@@ -58,46 +73,82 @@ std::optional<int> VelnoController::computeNewNames(const MethodRequest& request
     return computed ? std::optional<int>(result) : std::nullopt;
 }
 
-void VelnoController::previewDidEnd(int result)
+void VelnoController::previewDidEnd(const MethodRequest& request, int result, PreviewTrigger trigger)
 {
-    if (allowsRenaming(result)) {
-        myBtnRenameNow->setEnabled(true);
-    } else {
+    myPreviewedRequest = request;
+    myIPreviewResult = result;
+    myBListChangedSincePreview = false;
+    myBPreviewStale = false;
+    myTableModel->reloadStaleness();
+    myProgress->reset();
+    updateRenameButton();
+
+    const int rows = myFrRenamer->countOfAddedPaths();
+    std::map<int, int> rowsByState;
+    for (int row = 0; row < rows; ++row) {
+        ++rowsByState[myFrRenamer->pathPairStateAtIndex(row)];
+    }
+    myTxtfldStatusMessage->setText(refusalSummary(rowsByState, rows));
+    // A preview made while typing says what it found in the rows and the
+    // status line; only the command opens the sheet, which would take the
+    // focus from the field being typed in.
+    if (rows > 0 && !allowsRenaming(result) && trigger == PreviewTrigger::Command) {
         showErrorMessageOfPathPairState(result);
     }
 }
 
+bool VelnoController::newNamesStale() const
+{
+    return myBPreviewStale && myPreviewedRequest && myFrRenamer->countOfAddedPaths() > 0;
+}
+
+void VelnoController::updateRenameButton()
+{
+    // Rename applies exactly what the table shows: a preview of what the
+    // controls say now, that lets the run go ahead, over a list with rows.
+    myBtnRenameNow->setEnabled(myPreviewedRequest && !myBPreviewStale && allowsRenaming(myIPreviewResult)
+        && myFrRenamer->countOfAddedPaths() > 0);
+}
+
+void VelnoController::namesInputChanged()
+{
+    const bool fresh = myPreviewedRequest && !myBListChangedSincePreview
+        && *myPreviewedRequest == myMethodPanels->currentRequest();
+    if (myBPreviewStale != !fresh) {
+        myBPreviewStale = !fresh;
+        myTableModel->reloadStaleness();
+    }
+    updateRenameButton();
+    if (!fresh && stateOf(myBtnPrefPreviewAsYouType) == 1 && myFrRenamer->countOfAddedPaths() > 0) {
+        myPreviewTimer->start();
+    } else {
+        myPreviewTimer->stop();
+    }
+}
+
+void VelnoController::listChanged()
+{
+    myBListChangedSincePreview = true;
+    if (myFrRenamer->countOfAddedPaths() == 0) {
+        myPreviewedRequest.reset();
+    }
+    namesInputChanged();
+}
+
 void VelnoController::showErrorMessageOfPathPairState(int state)
 {
-    switch (state) {
-    case PPS_EXIST:
-        showErrorText(localizedStringForKey(QStringLiteral("ErrMessageExist")));
-        break;
-    case PPS_LONG:
-        showErrorText(localizedStringForKey(QStringLiteral("ErrMessageLong")));
-        break;
-    case PPS_DOT_BEGINNING:
-        showErrorText(localizedStringForKey(QStringLiteral("ErrMessageDotBeginning")));
-        break;
-    case PPS_INVALID_REGEXP:
-        showErrorText(localizedStringForKey(QStringLiteral("ErrMessageInvalidRegexp")));
-        break;
-    case PPS_INVALID_CHARACTER:
-        showErrorText(localizedStringForKey(QStringLiteral("ErrMessageInvalidCharacter")));
-        break;
-    case PPS_NO_NAME:
-        showErrorText(localizedStringForKey(QStringLiteral("ErrMessageNoName")));
-        break;
-    default:
-        showErrorText(localizedStringForKey(QStringLiteral("ErrMessageUnknownState")).arg(state));
-        break;
-    }
+    showErrorText(sheetTextOfState(state));
 }
 
 // --- Rename run ---
 
 void VelnoController::renameActually()
 {
+    // The button is off whenever this would apply names the window no
+    // longer shows; a call from elsewhere is held to the same rule.
+    if (!myBtnRenameNow->isEnabled()) {
+        return;
+    }
     const int rows = myFrRenamer->countOfAddedPaths();
     myProgress->start(rows);
 
@@ -128,7 +179,10 @@ void VelnoController::renameActually()
                   .arg(ticked - renamed)
             : localizedStringForKey(QStringLiteral("MessageDone")));
     QTimer::singleShot(myAfterRenamingDelay, this, &VelnoController::careForSomethingAfterRenaming);
-    myBtnRenameNow->setEnabled(false);
+    // The names shown are the ones just applied: nothing to rename again.
+    myPreviewedRequest.reset();
+    myBPreviewStale = false;
+    updateRenameButton();
 }
 
 void VelnoController::endOneRenaming()
@@ -146,6 +200,7 @@ void VelnoController::careForSomethingAfterRenaming()
             myProgress->reset();
             myTableModel->reloadData(
                 [this] { callingEngine([this] { myFrRenamer->clearRenamedPathPairs(); }); });
+            listChanged();
             myTxtfldStatusMessage->setText(QString());
         } else {
             terminate();
@@ -157,7 +212,10 @@ void VelnoController::careForSomethingAfterRenaming()
 RowMark VelnoController::markOfRow(int row) const
 {
     if (!myBShowingRunOutcomes) {
-        return {};
+        // A row never previewed has no name to refuse.
+        const QString reason
+            = myPreviewedRequest ? reasonOfState(myFrRenamer->pathPairStateAtIndex(row)) : QString();
+        return reason.isEmpty() ? RowMark {} : RowMark { RowMark::Refused, reason };
     }
     const RenameOutcome outcome = myFrRenamer->renameOutcomeAtIndex(row);
     switch (outcome.kind) {

@@ -1,5 +1,6 @@
 #include "app/VelnoController.h"
 
+#include "app/MethodPanels.h"
 #include "app/NamesByHand.h"
 #include "engine/FilesRenamer.h"
 
@@ -66,12 +67,17 @@ bool VelnoController::isNewNameSetByHand(int row) const
 
 void VelnoController::namesByHandDidChange(int result)
 {
-    bool anyTicked = false;
-    for (int row = 0; row < myFrRenamer->countOfAddedPaths() && !anyTicked; ++row) {
-        anyTicked = myFrRenamer->actualRenamingAtIndex(row);
+    // Names given by hand are part of what the table shows as the preview:
+    // the run result follows them, and with no preview yet they stand for
+    // one of what the controls say now.
+    if (!myPreviewedRequest) {
+        myPreviewedRequest = myMethodPanels->currentRequest();
+        myBPreviewStale = false;
+        myBListChangedSincePreview = false;
     }
+    myIPreviewResult = result;
     myBShowingRunOutcomes = false;
-    myBtnRenameNow->setEnabled(allowsRenaming(result) && anyTicked);
+    updateRenameButton();
 }
 
 void VelnoController::willDisplayCell(TableCell* cell, const QString& column, int row) const
@@ -87,6 +93,8 @@ void VelnoController::willDisplayCell(TableCell* cell, const QString& column, in
 void VelnoController::sortFilesOfList(int tag)
 {
     myTableModel->reloadData([&] { callingEngine([&] { myFrRenamer->sortPathPairsOrderBy(tag); }); });
+    // The rows keep their names, but numbering would give them others now.
+    listChanged();
 }
 
 } // namespace velno

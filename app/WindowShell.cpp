@@ -144,6 +144,7 @@ void WindowShell::loadInterface()
     o.myBtnclPrefQuitApplication = prefs.myBtnclPrefQuitApplication;
     o.myTxtviewPrefExtensionsList = prefs.myTxtviewPrefExtensionsList;
     o.mySldrPrefOpaqueLevel = prefs.mySldrPrefOpaqueLevel;
+    o.myBtnPrefPreviewAsYouType = prefs.myBtnPrefPreviewAsYouType;
 
     myDonationOwner = std::make_unique<QWidget>();
     o.myWindowDonation = myDonationOwner.get();

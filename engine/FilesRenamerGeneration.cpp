@@ -2,6 +2,7 @@
 
 #include "engine/RenamePlan.h"
 #include "model/RenamedPathPair.h"
+#include "platform/FileSystemRulesCache.h"
 #include "platform/Log.h"
 #include "platform/PathString.h"
 
@@ -299,6 +300,8 @@ int FilesRenamer::makeRenamedFilenamesWithRecipe(const Recipe& recipe)
         }
     }
     const int count = myRppcContainer.count();
+    // Each preview looks at the file systems again: a stick may have changed.
+    myRppcContainer.fileSystemRules().clear();
     // Every step but the last runs over the whole list into NAMES, in view
     // order; the last one gives each row its final name right away, so that
     // an exception from it stops the run at that row, as the driver does.

@@ -4,6 +4,7 @@
 #include "model/RenamedPathPairContainer.h"
 #include "model/RenamedPathPairContainerDelegate.h"
 #include "platform/FileManager.h"
+#include "platform/FileSystemRulesCache.h"
 #include "platform/PathString.h"
 
 #include <QHash>
@@ -13,9 +14,14 @@
 
 namespace velno {
 
-QString destinationKey(const QString& absolutePath)
+QString destinationKey(const QString& absolutePath, FileSystemRulesCache& fileSystems)
 {
-    return absolutePath;
+    const QString folder = stringByDeletingLastPathComponent(absolutePath);
+    const FileSystemRules& rules = fileSystems.rulesForFolder(folder);
+    if (!rules.isCaseInsensitive()) {
+        return absolutePath;
+    }
+    return stringByAppendingPathComponent(folder, rules.comparisonKey(lastPathComponent(absolutePath)));
 }
 
 std::vector<MoveStep> orderMoves(const std::vector<int>& baseOrder, const std::vector<int>& waits)
@@ -71,6 +77,7 @@ struct ReviewRows
 {
     explicit ReviewRows(RenamedPathPairContainer& list)
         : count(list.count())
+        , fileSystems(list.fileSystemRules())
     {
         pairs.reserve(std::size_t(count));
         for (int i = 0; i < count; ++i) {
@@ -80,6 +87,8 @@ struct ReviewRows
 
     int count;
     std::vector<RenamedPathPair*> pairs;
+    // What destinationKey compares by: the preview's own rules.
+    FileSystemRulesCache& fileSystems;
 };
 
 // For each row refused as existing, the row whose item holds its new name
@@ -94,7 +103,8 @@ std::vector<int> holdersOfNewNames(const ReviewRows& rows)
     QHash<QString, int> rowOfSource;
     rowOfSource.reserve(rows.count);
     for (int i = 0; i < rows.count; ++i) {
-        rowOfSource.insert(destinationKey(rows.pairs[std::size_t(i)]->absoluteSourcePath()), i);
+        rowOfSource.insert(
+            destinationKey(rows.pairs[std::size_t(i)]->absoluteSourcePath(), rows.fileSystems), i);
     }
     std::vector<int> holders(std::size_t(rows.count), -1);
     for (int i = 0; i < rows.count; ++i) {
@@ -102,7 +112,8 @@ std::vector<int> holdersOfNewNames(const ReviewRows& rows)
         if (pair.pathPairState() != PPS_EXIST || beginsWithDot(pair.relativeDestinationPath())) {
             continue;
         }
-        const int holder = rowOfSource.value(destinationKey(pair.absoluteDestinationPath()), -1);
+        const int holder
+            = rowOfSource.value(destinationKey(pair.absoluteDestinationPath(), rows.fileSystems), -1);
         if (holder != i) {
             holders[std::size_t(i)] = holder;
         }
@@ -174,7 +185,7 @@ QHash<int, int> duplicateRows(const ReviewRows& rows, const std::vector<bool>& f
             continue;
         }
         // One lookup a row: 0 is a key not seen yet, else the row plus 1.
-        int& slot = firstWithKey[destinationKey(pair.absoluteDestinationPath())];
+        int& slot = firstWithKey[destinationKey(pair.absoluteDestinationPath(), rows.fileSystems)];
         if (slot == 0) {
             slot = i + 1;
             continue;

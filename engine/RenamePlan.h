@@ -7,14 +7,15 @@
 
 namespace velno {
 
+class FileSystemRulesCache;
 class RenamedPathPairContainer;
 
 // The key under which a path's folder files its last component: two paths
 // with one key name one entry of that folder. Every comparison of the batch
 // between destinations (and between a destination and a source) goes
-// through here. Exact bytes for now, which is how a case-sensitive file
-// system compares.
-QString destinationKey(const QString& absolutePath);
+// through here. The name is compared as the folder's file system compares
+// names: exactly where case matters, folded where it does not.
+QString destinationKey(const QString& absolutePath, FileSystemRulesCache& fileSystems);
 
 // One step of an ordered set of moves (see orderMoves).
 struct MoveStep

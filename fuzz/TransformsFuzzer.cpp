@@ -81,7 +81,7 @@ void checkRow(const FilesRenamer& renamer, int row)
 {
     const int state = renamer.pathPairStateAtIndex(row);
     const QString destination = renamer.relativeDestinationPathAtIndex(row);
-    VELNO_FUZZ_CHECK(state >= PPS_NO_NAME && state <= PPS_INVALID_CHARACTER);
+    VELNO_FUZZ_CHECK(state >= PPS_NO_NAME && state <= PPS_DUPLICATE);
     VELNO_FUZZ_CHECK(renamer.actualRenamingAtIndex(row) == (state == PPS_VALID || state == PPS_CASE_ONLY));
     if (state >= PPS_VALID && state <= PPS_DOT_BEGINNING) {
         // Renamed in place: one component, beside the source.

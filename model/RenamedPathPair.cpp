@@ -3,6 +3,7 @@
 #include "model/StringComparators.h"
 #include "platform/FileManager.h"
 #include "platform/FileNameCodec.h"
+#include "platform/FileSystemRulesCache.h"
 #include "platform/NameLimits.h"
 #include "platform/PathString.h"
 
@@ -19,11 +20,13 @@ bool holdsInvalidCharacter(const QString& component)
 }
 
 // The folders above the name may be as deep as the kernel takes a path; only
-// the name itself meets its file system's limit.
-bool isTooLong(const QString& absoluteDestination)
+// the name itself meets its file system's limit, as that file system counts
+// it. The refusal says which rule, where the name broke one.
+bool isTooLong(
+    const QString& absoluteDestination, const FileSystemRules& rules, std::optional<NameRefusal>* refusal)
 {
-    const QString folder = stringByDeletingLastPathComponent(absoluteDestination);
-    if (encodeFileName(lastPathComponent(absoluteDestination)).size() > maximumNameBytes(folder)) {
+    *refusal = rules.lengthRefusalOfName(lastPathComponent(absoluteDestination));
+    if (refusal->has_value()) {
         return true;
     }
     // No UTF-16 code unit takes more than three bytes: most paths need no encoding.
@@ -60,10 +63,18 @@ QString RenamedPathPair::sourceLastPathComponent() const
 
 PathPairState RenamedPathPair::setDestinationLastPathComponent(const QString& proposed)
 {
+    FileSystemRulesCache fileSystems;
+    return setDestinationLastPathComponent(proposed, fileSystems);
+}
+
+PathPairState RenamedPathPair::setDestinationLastPathComponent(
+    const QString& proposed, FileSystemRulesCache& fileSystems)
+{
     const QString component = asStoredOnDisk(proposed);
     if (holdsInvalidCharacter(component)) {
         myStrRelativeDestinationPath.clear();
         myPpsState = PPS_INVALID_CHARACTER;
+        myRefusal = FileSystemRules().refusalOfName(component);
         myBActualRenaming = false;
         return myPpsState;
     }
@@ -73,7 +84,7 @@ PathPairState RenamedPathPair::setDestinationLastPathComponent(const QString& pr
         ? QString()
         : stringByAppendingPathComponent(
             stringByDeletingLastPathComponent(myStrRelativeSourcePath), component);
-    checkAndSetPathPairState();
+    checkAndSetPathPairState(fileSystems);
     return myPpsState;
 }
 
@@ -88,6 +99,7 @@ QString RenamedPathPair::absoluteDestinationPath() const
 void RenamedPathPair::clearDestinationPath()
 {
     myStrRelativeDestinationPath.clear();
+    myRefusal.reset();
     myPpsState = PPS_NO_NAME;
     myBActualRenaming = false;
 }
@@ -100,6 +112,7 @@ bool RenamedPathPair::setActualRenaming(bool on)
 
 void RenamedPathPair::setPathPairStateToInvalidRegrep()
 {
+    myRefusal.reset();
     myPpsState = PPS_INVALID_REGEXP;
     myBActualRenaming = false;
 }
@@ -121,26 +134,46 @@ PathPairState RenamedPathPair::setDestinationFreedByRun()
 
 void RenamedPathPair::checkAndSetPathPairState()
 {
+    FileSystemRulesCache fileSystems;
+    checkAndSetPathPairState(fileSystems);
+}
+
+void RenamedPathPair::checkAndSetPathPairState(FileSystemRulesCache& fileSystems)
+{
     const QString& destination = myStrRelativeDestinationPath;
     FileManager& manager = FileManager::defaultManager();
+    myRefusal.reset();
     if (destination.isEmpty()) {
         myPpsState = PPS_NO_NAME;
-    } else if (isTooLong(absoluteDestinationPath())) {
+        myBActualRenaming = false;
+        return;
+    }
+    const QString absoluteSource = absoluteSourcePath();
+    const QString absoluteDestination = absoluteDestinationPath();
+    const FileSystemRules& rules
+        = fileSystems.rulesForFolder(stringByDeletingLastPathComponent(absoluteSource));
+    const QString destinationName = lastPathComponent(destination);
+    if (isTooLong(absoluteDestination, rules, &myRefusal)) {
         myPpsState = PPS_LONG;
     } else if (destination == myStrRelativeSourcePath) {
         myPpsState = PPS_UNCHANGED;
+    } else if ((myRefusal = rules.refusalOfName(destinationName))) {
+        myPpsState = PPS_INVALID_CHARACTER;
+    } else if (rules.isCaseInsensitive() && rules.isSameName(destinationName, sourceLastPathComponent())) {
+        // One name to this file system: the row's own item, whatever the
+        // identity test says (FUSE gives each spelling its own inode number).
+        myPpsState = PPS_CASE_ONLY;
     } else if (destination.compare(myStrRelativeSourcePath, Qt::CaseInsensitive) == 0) {
         // Letter case only: exactly when caseInsensitiveCompare answers same,
         // without the folded copies it makes to order strings. On a
         // case-sensitive file system the other spelling may name another
         // item; on a case-insensitive one it names the source itself.
-        const std::optional<FileIdentity> atDestination = manager.identityAtPath(absoluteDestinationPath());
-        const bool anotherItem
-            = atDestination && atDestination != manager.identityAtPath(absoluteSourcePath());
+        const std::optional<FileIdentity> atDestination = manager.identityAtPath(absoluteDestination);
+        const bool anotherItem = atDestination && atDestination != manager.identityAtPath(absoluteSource);
         myPpsState = anotherItem ? PPS_EXIST : PPS_CASE_ONLY;
-    } else if (manager.fileExistsAtPath(absoluteDestinationPath())) {
+    } else if (manager.fileExistsAtPath(absoluteDestination)) {
         myPpsState = PPS_EXIST;
-    } else if (lastPathComponent(destination).startsWith(QLatin1Char('.'))) {
+    } else if (destinationName.startsWith(QLatin1Char('.'))) {
         myPpsState = PPS_DOT_BEGINNING;
     } else {
         myPpsState = PPS_VALID;

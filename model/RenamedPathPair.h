@@ -3,12 +3,15 @@
 #include "model/ComparisonResult.h"
 #include "model/PathPairState.h"
 #include "model/RenameOutcome.h"
+#include "platform/FileSystemRules.h"
 
 #include <QString>
 
 #include <optional>
 
 namespace velno {
+
+class FileSystemRulesCache;
 
 // One row of the rename list: an item (its path relative to a directory),
 // the new name proposed for it, the validation state and the tick.
@@ -23,6 +26,10 @@ public:
     QString sourceLastPathComponent() const;
 
     PathPairState setDestinationLastPathComponent(const QString& component);
+    // The same, with the naming rules of the preview's folders: the names,
+    // lengths and spellings the destination's file system takes.
+    PathPairState setDestinationLastPathComponent(
+        const QString& component, FileSystemRulesCache& fileSystems);
     const QString& relativeDestinationPath() const { return myStrRelativeDestinationPath; }
     // "" when there is no proposal.
     QString absoluteDestinationPath() const;
@@ -46,6 +53,10 @@ public:
     void setPathPairStateToDuplicate();
     PathPairState setDestinationFreedByRun();
     void checkAndSetPathPairState();
+    void checkAndSetPathPairState(FileSystemRulesCache& fileSystems);
+    // Which rule of the file system refused the name, for PPS_INVALID_CHARACTER
+    // and PPS_LONG; std::nullopt otherwise.
+    const std::optional<NameRefusal>& nameRefusal() const { return myRefusal; }
 
     bool isFolder() const;
     bool isFile() const { return !isFolder(); }
@@ -80,6 +91,7 @@ private:
     bool myBActualRenaming = false;
     std::optional<QString> myStrNameSetByHand;
     PathPairState myPpsState = PPS_NO_NAME;
+    std::optional<NameRefusal> myRefusal;
 };
 
 } // namespace velno

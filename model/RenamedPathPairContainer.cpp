@@ -3,6 +3,7 @@
 #include "model/AttributeComparison.h"
 #include "model/MergeSort.h"
 #include "model/RenamedPathPairContainerDelegate.h"
+#include "platform/FileSystemRulesCache.h"
 #include "platform/PathString.h"
 
 #include <QSet>
@@ -104,6 +105,8 @@ struct RenamedPathPairContainer::Data
     std::vector<Entry*> viewOrder;
     // Absolute source paths of every pair, for the duplicate test.
     QSet<QString> absoluteSourcePaths;
+    // The naming rules of the folders of the current preview.
+    FileSystemRulesCache fileSystems;
 };
 
 RenamedPathPairContainer::RenamedPathPairContainer()
@@ -211,7 +214,12 @@ PathPairState RenamedPathPairContainer::setDestinationLastPathComponent(
     const QString& component, int viewIndex)
 {
     Entry* entry = d->entryAtViewIndex(viewIndex);
-    return entry ? entry->pair.setDestinationLastPathComponent(component) : PPS_NO_NAME;
+    return entry ? entry->pair.setDestinationLastPathComponent(component, d->fileSystems) : PPS_NO_NAME;
+}
+
+FileSystemRulesCache& RenamedPathPairContainer::fileSystemRules()
+{
+    return d->fileSystems;
 }
 
 bool RenamedPathPairContainer::setActualRenaming(bool on, int viewIndex)

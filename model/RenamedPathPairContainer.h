@@ -13,6 +13,7 @@
 
 namespace velno {
 
+class FileSystemRulesCache;
 class RenamedPathPairContainerDelegate;
 
 // The rename list: every pair in view order (shown, sortable) and in renaming
@@ -53,6 +54,9 @@ public:
     int relatedViewIndex(int viewIndex) const;
     QString sourceLastPathComponentAtViewIndex(int viewIndex) const;
     PathPairState setDestinationLastPathComponent(const QString& component, int viewIndex);
+    // The naming rules of the folders of the pairs, found once per device;
+    // clear() it when a preview begins, so that each preview looks again.
+    FileSystemRulesCache& fileSystemRules();
     bool setActualRenaming(bool on, int viewIndex);
 
     bool renameOldPathsToNew();

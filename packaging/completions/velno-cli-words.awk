@@ -1,10 +1,12 @@
 # Reads the output of "velno-cli --help" and prints the words it offers, one
 # a line, for the shell completions and the manual's test:
 #   method NAME          a method or command ("replace", "undo")
+#   arguments METHOD N   the number of words the method takes right after it
 #   option NAME          an option anywhere in the text
 #   value NAME           an option that takes the next word as its value
 #   common NAME          an option for every method
 #   for METHOD NAME      an option of one method or command
+#   own COMMAND          a command that takes only its own options and no PATH
 #   key OPTION WORD      a word that the option's KEY may be
 # It reads the layout of --help: usage lines "velno-cli WORD [OPTION]...";
 # method lines indented by two spaces, methods before a gap of two spaces
@@ -54,6 +56,7 @@ function end_group() {
     word = line
     sub(/[^a-z0-9-].*/, "", word)
     print "method " word
+    if (line !~ /\[OPTIONS\]/) print "own " word
     group[word] = 1
     options_of(substr(line, length(word) + 1), word)
     end_group()
@@ -85,6 +88,8 @@ function end_group() {
         if (words[i] ~ /^[a-z][a-z0-9-]*$/) {
             print "method " words[i]
             group[words[i]] = 1
+            for (j = i + 1; j <= n && words[j] ~ /^[A-Z]+$/; ++j) {}
+            print "arguments " words[i] " " (j - i - 1)
         }
     }
     in_group = 1

@@ -30,6 +30,10 @@ _velno_cli()
         return
     fi
     method=${words[1]}
+    # The method's own arguments (FIND, TEXT, COUNT …) are free text.
+    local arguments
+    arguments=$(awk -v m="$method" '$1 == "arguments" && $2 == m { print $3 }' <<<"$table")
+    ((cword <= 1 + ${arguments:-0})) && return
 
     local keys
     keys=$(awk -v o="$prev" '$1 == "key" && $2 == o { print $3 }' <<<"$table")
@@ -40,12 +44,13 @@ _velno_cli()
     if grep -qx "value $prev" <<<"$table"; then
         return
     fi
+    local own=""
+    grep -qx "own $method" <<<"$table" && own=1
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "$(awk -v m="$method" '$1 == "for" && $2 == m { print $3 }
-            $1 == "common" && m != "undo" { print $2 }' <<<"$table")" -- "$cur"))
+        COMPREPLY=($(compgen -W "$(awk -v m="$method" -v own="$own" '$1 == "for" && $2 == m { print $3 }
+            $1 == "common" && own == "" { print $2 }' <<<"$table")" -- "$cur"))
         return
     fi
-    [[ $method == undo ]] && return
-    _filedir
+    [[ -n $own ]] || _filedir
 }
 complete -F _velno_cli velno-cli

@@ -19,18 +19,23 @@ function __velno_cli_complete
     end
     set -l method $tokens[2]
     set -l prev $tokens[-1]
+    # The method's own arguments (FIND, TEXT, COUNT …) are free text.
+    set -l arguments (string replace -rf "^arguments "(string escape --style=regex -- $method)" " '' -- $table)
+    set -q arguments[1]; or set arguments 0
+    test (count $tokens) -le (math 1 + $arguments); and return
     set -l keys (string replace -rf "^key "(string escape --style=regex -- $prev)" " '' -- $table)
     if set -q keys[1]
         printf '%s\n' $keys
         return
     end
     contains -- "value $prev" $table; and return
+    set -l own (contains -- "own $method" $table; and echo 1)
     if string match -q -- '-*' $current
         string replace -rf "^for "(string escape --style=regex -- $method)" " '' -- $table
-        test "$method" = undo; or string replace -rf '^common ' '' -- $table
+        test -n "$own"; or string replace -rf '^common ' '' -- $table
         return
     end
-    test "$method" = undo; or __fish_complete_path $current
+    test -n "$own"; or __fish_complete_path $current
 end
 
 complete -c velno-cli -f -a '(__velno_cli_complete)'

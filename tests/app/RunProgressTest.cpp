@@ -5,6 +5,7 @@
 #include "app/ExtensionList.h"
 #include "app/FilesAndFoldersDialog.h"
 #include "app/MethodPanels.h"
+#include "app/RunProgress.h"
 #include "app/SettingsBinding.h"
 #include "app/Stepper.h"
 #include "engine/FilesRenamer.h"
@@ -54,15 +55,20 @@ protected:
     AppEnvironment env;
 };
 
-TEST_F(RunProgressTest, EmptyListRunLeavesTheBarEmptyNotBusy)
+TEST_F(RunProgressTest, ARunOfNoRowsLeavesTheBarEmptyNotBusy)
 {
-    auto c = env.startController();
-    clickShowNewNames(*c);
-    ASSERT_TRUE(c->myBtnRenameNow->isEnabled());
-    QTest::mouseClick(c->myBtnRenameNow, Qt::LeftButton);
-    EXPECT_GT(c->myPidIndicator->maximum(), c->myPidIndicator->minimum());
-    EXPECT_EQ(c->myPidIndicator->value(), 0);
-    EXPECT_EQ(c->myTxtfldStatusMessage->text(), text("MessageDone"));
+    // A range of 0 to 0 is Qt's busy indicator.
+    QProgressBar bar;
+    bar.setValue(0);
+    RunProgress progress(&bar);
+    progress.start(0);
+    EXPECT_GT(bar.maximum(), bar.minimum());
+    EXPECT_EQ(bar.value(), 0);
+    progress.start(3);
+    progress.step();
+    progress.showAllSteps();
+    EXPECT_EQ(bar.maximum(), 3);
+    EXPECT_EQ(bar.value(), 1);
 }
 
 // Counts how often a widget is painted.

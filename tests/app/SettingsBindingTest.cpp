@@ -107,6 +107,8 @@ TEST_F(SettingsBindingTest, StoredValuesOfTheWrongTypeCountAsMissing)
                 EXPECT_EQ(stateOf(c.myBtnclRemvCharRangeFromEnd), 1);
                 EXPECT_EQ(stateOf(c.myBtnclRemvCharRangeFromBeginning), 0);
                 EXPECT_EQ(c.myPubtnSeqNumSort->currentData().toInt(), 6);
+                // A key newer than the store keeps the interface's value.
+                EXPECT_EQ(stateOf(c.myBtnPrefPreviewAsYouType), 1);
             } },
     };
     for (const Case& testCase : cases) {
@@ -146,6 +148,7 @@ TEST_F(SettingsBindingTest, EverySettingSurvivesARestart)
     c->myTxtfldSeqNumLeastFigures->setText(QStringLiteral("6"));
     c->myTxtfldSeqNumStepValue->setText(QStringLiteral("-2"));
     c->myPubtnSeqNumSort->setCurrentIndex(c->myPubtnSeqNumSort->findData(SORT_BY_DATE_CREATED_REVERSE));
+    setChecked(c->myBtnPrefPreviewAsYouType, false);
     c->myWindowMain->resize(777, 555);
     c->myWindowMain->close();
     ASSERT_EQ(env.quitRequests(), 1);
@@ -186,6 +189,7 @@ TEST_F(SettingsBindingTest, EverySettingSurvivesARestart)
         { "SeqNumLeastFigs", array({ QStringLiteral("6"), 6 }) },
         { "SeqNumStepVal", array({ QStringLiteral("-2"), -2 }) },
         { "SeqNumSort", int(SORT_BY_DATE_CREATED_REVERSE) },
+        { "PrefPreviewAsYouType", 0 },
     };
     QStringList covered;
     for (const Case& testCase : cases) {

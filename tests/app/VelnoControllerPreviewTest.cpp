@@ -37,6 +37,7 @@
 #include <QSlider>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -283,21 +284,201 @@ TEST_F(VelnoControllerPreviewTest, ResultsWithoutAKeyOfTheirOwnStillGetAText)
     EXPECT_FALSE(c->myWindowErrorMessage->isVisible());
 }
 
-TEST_F(VelnoControllerPreviewTest, AnErrorLeavesAnEnabledRenameButtonEnabled)
+TEST_F(VelnoControllerPreviewTest, RenameIsOnlyForAFreshPreviewThatLetsTheRunGoAhead)
 {
     TestDir files;
     files.createFiles({ QStringLiteral("a.txt"), QStringLiteral("b.txt") });
     auto c = env.startController();
+    c->myBtnPrefPreviewAsYouType->setChecked(false);
+    setChecked(c->myBtnFindRepPreserveExtension, false);
+    c->myTxtfldFindRepFindString->setText(QStringLiteral(".txt"));
+    c->myTxtfldFindRepReplaceString->setText(QStringLiteral("_X.txt"));
+
+    // A preview of an empty list has nothing to rename, whatever it says.
+    c->myBtnclPrefQuitApplication->setChecked(true);
+    clickShowNewNames(*c);
+    EXPECT_FALSE(c->myBtnRenameNow->isEnabled());
+    c->renameActually();
+    EXPECT_EQ(env.quitRequests(), 0);
+
     addFiles(*c, files, { QStringLiteral("a.txt") });
-    c->myTxtfldFindRepFindString->setText(QStringLiteral("a"));
-    c->myTxtfldFindRepReplaceString->setText(QStringLiteral("z"));
     clickShowNewNames(*c);
     ASSERT_TRUE(c->myBtnRenameNow->isEnabled());
+    EXPECT_FALSE(c->newNamesStale());
+
+    // The field changes: what the table shows is no longer what Rename
+    // would apply.
+    c->myTxtfldFindRepReplaceString->setText(QStringLiteral("_Y.txt"));
+    EXPECT_TRUE(c->newNamesStale());
+    EXPECT_FALSE(c->myBtnRenameNow->isEnabled());
+    c->renameActually();
+    EXPECT_EQ(files.listing(), QStringList({ QStringLiteral("a.txt"), QStringLiteral("b.txt") }));
+    const FilesTableModel* model = c->tableModel();
+    const QModelIndex newName = model->index(0, FilesTableModel::ColumnNew);
+    EXPECT_EQ(newName.data().toString(), QStringLiteral("a_X.txt"));
+    EXPECT_EQ(newName.data(Qt::ToolTipRole).toString(), text("PreviewStaleHint"));
+    EXPECT_EQ(newName.data(Qt::ForegroundRole).value<QBrush>().color(),
+        QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+    EXPECT_EQ(model->headerData(FilesTableModel::ColumnNew, Qt::Horizontal).toString(),
+        text("ColumnTitleNewStale"));
+    // Typed back as it was: the preview is true again.
+    c->myTxtfldFindRepReplaceString->setText(QStringLiteral("_X.txt"));
+    EXPECT_FALSE(c->newNamesStale());
+    EXPECT_TRUE(c->myBtnRenameNow->isEnabled());
+    EXPECT_FALSE(newName.data(Qt::ForegroundRole).isValid());
+
+    // An error result turns Rename off: it would rename the valid rows of a
+    // refused preview.
+    c->myTxtfldFindRepFindString->setText(QStringLiteral("a"));
     c->myTxtfldFindRepReplaceString->setText(QStringLiteral("b"));
     clickShowNewNames(*c);
     EXPECT_TRUE(c->myWindowErrorMessage->isVisible());
-    EXPECT_TRUE(c->myBtnRenameNow->isEnabled());
+    EXPECT_FALSE(c->myBtnRenameNow->isEnabled());
     clickOkay(*c);
+    c->renameActually();
+    EXPECT_EQ(files.listing(), QStringList({ QStringLiteral("a.txt"), QStringLiteral("b.txt") }));
+}
+
+TEST_F(VelnoControllerPreviewTest, WhatFeedsTheNamesMakesThePreviewStaleAndNothingElseDoes)
+{
+    TestDir files;
+    files.createFiles({ QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt") });
+    using Change = std::function<void(VelnoController&)>;
+    struct Case
+    {
+        const char* what;
+        MethodTag method;
+        Change change;
+        bool stale;
+    };
+    const Case cases[] = {
+        { "the method", MethodTag::AddAtEnd, [](VelnoController& c) { choose(c, MethodTag::AddAtBeginning); },
+            true },
+        { "a switch of the panel", MethodTag::FindAndReplace,
+            [](VelnoController& c) { QTest::mouseClick(c.myBtnFindRepCaseInsensitive, Qt::LeftButton); },
+            true },
+        { "the numbering's extension box", MethodTag::SequentialNumber,
+            [](VelnoController& c) {
+                setChecked(c.myBtnSeqNumPreserveExtension, false);
+                c.myCmbboxSeqNumExtension->setEditText(QStringLiteral("png"));
+            },
+            true },
+        { "a file added", MethodTag::AddAtEnd,
+            [&files](VelnoController& c) { addFiles(c, files, { QStringLiteral("c.txt") }); }, true },
+        { "the order", MethodTag::SequentialNumber,
+            [](VelnoController& c) { chooseFromPopup(c.myPubtnSeqNumSort, SORT_BY_NAME_REVERSE); }, true },
+        { "a field of another panel", MethodTag::AddAtEnd,
+            [](VelnoController& c) { c.myTxtfldFindRepFindString->setText(QStringLiteral("zz")); }, false },
+        { "a switch of another panel", MethodTag::AddAtEnd,
+            [](VelnoController& c) { QTest::mouseClick(c.myBtnFindRepCaseInsensitive, Qt::LeftButton); },
+            false },
+        { "the intake switches", MethodTag::AddAtEnd,
+            [](VelnoController& c) { QTest::mouseClick(c.myBtnAddFolders, Qt::LeftButton); }, false },
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        AppEnvironment fresh;
+        auto c = fresh.startController();
+        c->myBtnPrefPreviewAsYouType->setChecked(false);
+        addFiles(*c, files, { QStringLiteral("a.txt"), QStringLiteral("b.txt") });
+        choose(*c, testCase.method);
+        c->myTxtfldAddCharCharacters->setText(QStringLiteral("-1"));
+        clickShowNewNames(*c);
+        ASSERT_TRUE(c->myBtnRenameNow->isEnabled());
+
+        testCase.change(*c);
+        EXPECT_EQ(c->newNamesStale(), testCase.stale);
+        EXPECT_EQ(c->myBtnRenameNow->isEnabled(), !testCase.stale);
+        clickShowNewNames(*c);
+        EXPECT_FALSE(c->newNamesStale());
+        EXPECT_TRUE(c->myBtnRenameNow->isEnabled());
+    }
+}
+
+TEST_F(VelnoControllerPreviewTest, PreviewAsYouTypeShowsTheNamesAMomentAfterTypingStopsWithoutTheSheet)
+{
+    TestDir files;
+    files.createFiles({ QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("xb.txt") });
+    auto c = env.startController();
+    EXPECT_TRUE(c->myBtnPrefPreviewAsYouType->isChecked());
+    EXPECT_EQ(c->previewTimer()->interval(), 400);
+    addFiles(*c, files, { QStringLiteral("a.txt"), QStringLiteral("b.txt") });
+    choose(*c, MethodTag::AddAtBeginning);
+    c->previewTimer()->setInterval(0);
+    c->myWindowMain->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c->myWindowMain));
+
+    QTest::keyClicks(c->myTxtfldAddCharCharacters, QStringLiteral("y"));
+    EXPECT_TRUE(c->newNamesStale() || c->tableModel()->rowCount() == 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return newNames(*c).first() == QLatin1String("ya.txt"); }));
+    EXPECT_TRUE(c->myBtnRenameNow->isEnabled());
+
+    // "xb.txt" is there: the rows say so, the sheet stays closed and the
+    // focus stays in the field.
+    c->myTxtfldAddCharCharacters->clear();
+    QTest::keyClicks(c->myTxtfldAddCharCharacters, QStringLiteral("x"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return newNames(*c).first() == QLatin1String("xa.txt"); }));
+    EXPECT_FALSE(c->myWindowErrorMessage->isVisible());
+    EXPECT_FALSE(c->myBtnRenameNow->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), c->myTxtfldAddCharCharacters);
+    EXPECT_EQ(c->myTxtfldStatusMessage->text(),
+        text("MessageRowsRefused")
+            .arg(QStringLiteral("1"), QStringLiteral("2"), text("SummaryExistOne").arg(1)));
+
+    // Off: typing only marks the names stale.
+    c->myBtnPrefPreviewAsYouType->setChecked(false);
+    QTest::keyClicks(c->myTxtfldAddCharCharacters, QStringLiteral("z"));
+    QTest::qWait(20);
+    EXPECT_EQ(newNames(*c).first(), QStringLiteral("xa.txt"));
+    EXPECT_TRUE(c->newNamesStale());
+}
+
+TEST_F(VelnoControllerPreviewTest, RefusedRowsShowTheirReasonAndTheStatusLineSumsThemUp)
+{
+    TestDir files;
+    const QString longName = QString(250, u'n') + QStringLiteral(".txt");
+    files.createFiles({ QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("zzb.txt"),
+        QStringLiteral("c.txt"), QStringLiteral("zzc.txt"), longName });
+    auto c = env.startController();
+    addFiles(
+        *c, files, { QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt"), longName });
+    choose(*c, MethodTag::AddAtBeginning);
+    c->myTxtfldAddCharCharacters->setText(QStringLiteral("y"));
+    clickShowNewNames(*c);
+    ASSERT_TRUE(c->myBtnRenameNow->isEnabled()) << c->myTxtfldStatusMessage->text().toStdString();
+    // Nothing refused: no mark, no summary.
+    EXPECT_EQ(c->myTxtfldStatusMessage->text(), QString());
+    EXPECT_TRUE(c->tableModel()->index(0, FilesTableModel::ColumnNew).data(Qt::DecorationRole).isNull());
+
+    // 256 bytes for the long one.
+    c->myTxtfldAddCharCharacters->setText(QStringLiteral("zz"));
+    clickShowNewNames(*c);
+    clickOkay(*c);
+    const FilesTableModel* model = c->tableModel();
+    struct Case
+    {
+        int row;
+        const char* reasonKey; // nullptr: no mark
+    };
+    const Case cases[] = {
+        { 0, nullptr },
+        { 1, "RowReasonExist" },
+        { 2, "RowReasonExist" },
+        { 3, "RowReasonLong" },
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.row);
+        const QModelIndex cell = model->index(testCase.row, FilesTableModel::ColumnNew);
+        const QIcon icon = cell.data(Qt::DecorationRole).value<QIcon>();
+        EXPECT_EQ(icon.isNull(), testCase.reasonKey == nullptr);
+        if (testCase.reasonKey) {
+            EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), text(testCase.reasonKey));
+        }
+    }
+    EXPECT_EQ(c->myTxtfldStatusMessage->text(),
+        text("MessageRowsRefused")
+            .arg(QStringLiteral("3"), QStringLiteral("4"),
+                text("SummaryExist").arg(2) + QStringLiteral(", ") + text("SummaryLong").arg(1)));
 }
 
 // Records the application's cursor whenever the engine looks at the disk.

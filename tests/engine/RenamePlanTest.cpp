@@ -255,5 +255,32 @@ TEST(RenamePlanTest, ItemsInsideAFolderAreRenamedBeforeItWhateverTheOrderTheyCam
     }
 }
 
+// Every folder as an ext4 folder with the case-folding flag.
+struct CaseFoldingFolders : test::FileManagerOverride
+{
+    std::optional<FolderFileSystem> fileSystemOfFolder(const QString& folder) override
+    {
+        std::optional<FolderFileSystem> found = FileManager::fileSystemOfFolder(folder);
+        if (found) {
+            found->kind = FileSystemKind::Ext4;
+            found->caseFoldingFlag = true;
+        }
+        return found;
+    }
+};
+
+TEST(RenamePlanTest, DestinationsAreComparedAsTheFolderFileSystemComparesNames)
+{
+    const auto dropPrefix = [](FilesRenamer& r) { return r.removeCharacters(2, 0, false); };
+    const QStringList names = { u"x-a.txt"_s, u"y-A.TXT"_s, u"z-Café"_s, u"w-CAFE\u0301"_s };
+    // Where case matters, all four names differ.
+    runCase({ "case kept", names, dropPrefix, { PPS_VALID, PPS_VALID, PPS_VALID, PPS_VALID }, PPS_VALID,
+        { u"A.TXT=y-A.TXT"_s, u"CAFE\u0301=w-CAFE\u0301"_s, u"Café=z-Café"_s, u"a.txt=x-a.txt"_s } });
+    CaseFoldingFolders folding;
+    runCase({ "case folded", names, dropPrefix,
+        { PPS_DUPLICATE, PPS_DUPLICATE, PPS_DUPLICATE, PPS_DUPLICATE }, PPS_DUPLICATE,
+        { u"w-CAFE\u0301=w-CAFE\u0301"_s, u"x-a.txt=x-a.txt"_s, u"y-A.TXT=y-A.TXT"_s, u"z-Café=z-Café"_s } });
+}
+
 } // namespace
 } // namespace velno

@@ -1,5 +1,6 @@
 #include "model/RenamedPathPair.h"
 
+#include "platform/PathString.h"
 #include "tests/model/QtPrinters.h"
 #include "tests/support/FileManagerOverride.h"
 #include "tests/support/TestDir.h"
@@ -373,6 +374,67 @@ TEST(RenamedPathPairTest, CaseOnlyChangeOnCaseInsensitiveFileSystemIsAllowed)
     EXPECT_TRUE(pair.renameOldPathToNew());
     EXPECT_EQ(dir.listing(), QStringList({ u"other.txt"_s, u"report.txt"_s }));
     EXPECT_EQ(dir.readFile(u"report.txt"_s), "report");
+}
+
+// exFAT as FUSE shows it: lookups ignore case, and each spelling of a name
+// has an inode number of its own.
+class PretendExfat : public CaseInsensitiveFileSystem
+{
+public:
+    std::optional<FolderFileSystem> fileSystemOfFolder(const QString& folder) override
+    {
+        std::optional<FolderFileSystem> found = FileManager::fileSystemOfFolder(folder);
+        if (found) {
+            found->kind = FileSystemKind::Exfat;
+        }
+        return found;
+    }
+    std::optional<bool> caseFlippedNameResolves(const QString&) override { return true; }
+    std::optional<FileIdentity> identityAtPath(const QString& path) override
+    {
+        std::optional<FileIdentity> identity = CaseInsensitiveFileSystem::identityAtPath(path);
+        if (identity) {
+            identity->inode ^= qHash(lastPathComponent(path));
+        }
+        return identity;
+    }
+};
+
+TEST(RenamedPathPairTest, ValidationFollowsTheRulesOfTheFolderFileSystem)
+{
+    test::TestDir dir;
+    dir.createFiles({ u"photo.jpg"_s, u"old:name.txt"_s, u"other.txt"_s });
+    PretendExfat fileManager;
+    struct Case
+    {
+        QString source;
+        QString proposed;
+        PathPairState state;
+        std::optional<NameRefusal::Rule> refusal = std::nullopt;
+    };
+    const Case cases[] = {
+        { u"photo.jpg"_s, u"what?.jpg"_s, PPS_INVALID_CHARACTER, NameRefusal::Character },
+        { u"photo.jpg"_s, u"photo."_s, PPS_INVALID_CHARACTER, NameRefusal::TrailingDot },
+        { u"photo.jpg"_s, u"é"_s.repeated(150), PPS_VALID },
+        { u"photo.jpg"_s, u"é"_s.repeated(256), PPS_LONG, NameRefusal::TooManyUnits },
+        { u"photo.jpg"_s, u"CON.jpg"_s, PPS_VALID },
+        // A name the file system already holds is not refused when unchanged.
+        { u"old:name.txt"_s, u"old:name.txt"_s, PPS_UNCHANGED },
+        // The row's own item though the identity test sees another.
+        { u"photo.jpg"_s, u"PHOTO.JPG"_s, PPS_CASE_ONLY },
+        { u"photo.jpg"_s, u"OTHER.txt"_s, PPS_EXIST },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.proposed.left(20).toStdString());
+        RenamedPathPair pair(c.source, dir.path());
+        EXPECT_EQ(pair.setDestinationLastPathComponent(c.proposed), c.state);
+        EXPECT_EQ(pair.relativeDestinationPath(), c.proposed);
+        EXPECT_EQ(pair.nameRefusal().has_value(), c.refusal.has_value());
+        if (pair.nameRefusal() && c.refusal) {
+            EXPECT_EQ(pair.nameRefusal()->rule, *c.refusal);
+            EXPECT_EQ(pair.nameRefusal()->kind, FileSystemKind::Exfat);
+        }
+    }
 }
 
 } // namespace
