@@ -39,6 +39,7 @@ const char* const stateNames[] = {
     "PPS_INVALID_REGEXP",
     "PPS_INVALID_CHARACTER",
     "PPS_DUPLICATE",
+    "PPS_MISSING_VALUE",
 };
 
 QByteArray stateName(int state)
@@ -73,6 +74,8 @@ QString stateWord(int state)
         return u"invalid character"_s;
     case PPS_DUPLICATE:
         return u"duplicate"_s;
+    case PPS_MISSING_VALUE:
+        return u"no value"_s;
     }
     return u"state "_s + QString::number(state);
 }
@@ -94,13 +97,15 @@ QString stateMessage(int state)
         return u"a new name holds a character that names cannot hold (\"/\")"_s;
     case PPS_DUPLICATE:
         return u"two or more rows would get the same new name"_s;
+    case PPS_MISSING_VALUE:
+        return u"a file lacks a value the pattern needs"_s;
     }
     return u"a row is in state "_s + QString::number(state);
 }
 
 bool isFault(int state)
 {
-    return state >= PPS_EXIST && state <= PPS_DUPLICATE;
+    return state >= PPS_EXIST && state <= PPS_MISSING_VALUE;
 }
 
 bool moveFailed(const RenameOutcome& outcome)
@@ -119,11 +124,16 @@ struct CommandLineRunner::Row
     bool ticked = false;
     RenameOutcome outcome;
     QString absoluteSource;
+    // Template runs only: the field a refused row lacks, and the value of
+    // each field the pattern names.
+    QString missingField;
+    std::vector<std::pair<QString, std::optional<QString>>> fields;
 };
 
 struct CommandLineRunner::Outcome
 {
     int result = PPS_VALID;
+    bool templated = false;
     std::vector<Row> rows;
     bool applied = false;
     int renamed = 0;
@@ -248,6 +258,7 @@ std::optional<int> CommandLineRunner::runEngine(
         renamer.sortPathPairsOrderBy(request.sortOrder);
     }
     outcome->result = preview(renamer, request);
+    outcome->templated = request.method == CliMethod::Template;
 
     std::optional<int> blockingState;
     if (!allowsRenaming(outcome->result)) {
@@ -281,6 +292,12 @@ std::optional<int> CommandLineRunner::runEngine(
         row.state = renamer.pathPairStateAtIndex(i);
         row.ticked = renamer.actualRenamingAtIndex(i);
         row.outcome = renamer.renameOutcomeAtIndex(i);
+        if (request.method == CliMethod::Template) {
+            row.missingField = renamer.missingTemplateFieldAtIndex(i);
+            if (request.json) {
+                row.fields = renamer.templateFieldValuesAtIndex(i);
+            }
+        }
         if (row.outcome.kind == RenameOutcome::Renamed) {
             ++outcome->renamed;
         }
@@ -334,6 +351,8 @@ int CommandLineRunner::preview(FilesRenamer& renamer, const CommandLineRequest& 
         return renamer.changeExtension(r.text);
     case CliMethod::RemoveExtension:
         return renamer.removeExtension();
+    case CliMethod::Template:
+        return renamer.nameFromTemplate(r.text, r.start, r.step, r.keepExtension);
     }
     return PPS_VALID;
 }
@@ -341,6 +360,9 @@ int CommandLineRunner::preview(FilesRenamer& renamer, const CommandLineRequest& 
 QString CommandLineRunner::rowLine(const Row& row) const
 {
     QString mark = stateWord(row.state);
+    if (!row.missingField.isEmpty()) {
+        mark = u"no value for {"_s + row.missingField + u'}';
+    }
     if (row.ticked && moveFailed(row.outcome)) {
         mark = mark.isEmpty() ? u"failed"_s : mark + u", failed"_s;
     }
@@ -407,7 +429,16 @@ void CommandLineRunner::writeJson(const Outcome& outcome)
         json += ", \"state_name\": \"";
         json += stateName(row.state);
         json += "\", \"ticked\": ";
-        json += row.ticked ? "true}" : "false}";
+        json += row.ticked ? "true" : "false";
+        if (outcome.templated) {
+            json += ", \"fields\": {";
+            for (std::size_t f = 0; f < row.fields.size(); ++f) {
+                json += (f == 0 ? "" : ", ") + jsonString(row.fields[f].first) + ": "
+                    + (row.fields[f].second ? jsonString(*row.fields[f].second) : QByteArray("null"));
+            }
+            json += '}';
+        }
+        json += '}';
     }
     json += "], \"applied\": ";
     json += outcome.applied ? "true" : "false";

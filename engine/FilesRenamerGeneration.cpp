@@ -405,6 +405,9 @@ int FilesRenamer::makeRenamedFilenamesWithRecipe(const Recipe& recipe)
     // an exception from it stops the run at that row, as the driver does.
     std::vector<QString> names;
     std::vector<bool> rejected(std::size_t(count), false);
+    // For a row a pattern refused: the field its file lacks.
+    std::vector<QString> missing(static_cast<std::size_t>(count));
+    myMissingFields.clear();
     const auto currentName = [&](int index) {
         return names.empty() ? myRppcContainer.sourceLastPathComponentAtViewIndex(index)
                              : names[std::size_t(index)];
@@ -420,6 +423,9 @@ int FilesRenamer::makeRenamedFilenamesWithRecipe(const Recipe& recipe)
                 next[std::size_t(index)] = nameAfterStep(run, currentName(index), index);
             } catch (const InvalidRegularExpressionException&) {
                 rejected[std::size_t(index)] = true;
+            } catch (const MissingTemplateValueException& e) {
+                rejected[std::size_t(index)] = true;
+                missing[std::size_t(index)] = e.field();
             }
         }
         names = std::move(next);
@@ -439,10 +445,17 @@ int FilesRenamer::makeRenamedFilenamesWithRecipe(const Recipe& recipe)
         if (!rejected[std::size_t(index)]) {
             try {
                 name = last ? nameAfterStep(*last, currentName(index), index) : currentName(index);
-            } catch (const InvalidRegularExpressionException&) { }
+            } catch (const InvalidRegularExpressionException&) {
+            } catch (const MissingTemplateValueException& e) {
+                missing[std::size_t(index)] = e.field();
+            }
         }
         if (name) {
             myRppcContainer.setDestinationLastPathComponent(*name, index);
+        } else if (!missing[std::size_t(index)].isEmpty()) {
+            RenamedPathPair* pair = myRppcContainer.pathPairAtViewIndex(index);
+            pair->setPathPairStateToMissingValue();
+            myMissingFields.insert(pair, missing[std::size_t(index)]);
         } else {
             myRppcContainer.pathPairAtViewIndex(index)->setPathPairStateToInvalidRegrep();
         }
@@ -478,6 +491,9 @@ QString FilesRenamer::nameAfterStep(const StepRun& run, const QString& name, int
     const RenameStep& step = run.step;
     if (step.method == StepMethod::Number) {
         return numberedName(run, name, index);
+    }
+    if (step.method == StepMethod::Template) {
+        return templatedName(run, name, index);
     }
     if (!step.preservingExtension) {
         return stringAppendedExtension(QString(), transform(step, name));
@@ -529,6 +545,7 @@ std::optional<QString> FilesRenamer::transform(const RenameStep& step, const QSt
     case StepMethod::RemoveExtension:
         return stringByDeletingPathExtension(name);
     case StepMethod::Number:
+    case StepMethod::Template:
         break;
     }
     return std::nullopt;

@@ -117,6 +117,13 @@ void RenamedPathPair::setPathPairStateToInvalidRegrep()
     myBActualRenaming = false;
 }
 
+void RenamedPathPair::setPathPairStateToMissingValue()
+{
+    myStrRelativeDestinationPath.clear();
+    myPpsState = PPS_MISSING_VALUE;
+    myBActualRenaming = false;
+}
+
 void RenamedPathPair::setPathPairStateToDuplicate()
 {
     myPpsState = PPS_DUPLICATE;
