@@ -5,6 +5,7 @@
 #include "app/FilesAndFoldersDialog.h"
 #include "app/LocalizedStringsTable.h"
 #include "app/MethodPanels.h"
+#include "app/NamesByHand.h"
 #include "app/RunProgress.h"
 #include "app/SettingsBinding.h"
 #include "app/UriList.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
@@ -53,6 +55,9 @@ VelnoController::VelnoController()
     myExtensions = new ExtensionList(
         myTxtviewPrefExtensionsList, myCmbboxSeqNumExtension, myCmboxAddOrRepExtExtension, this);
     mySettings = std::make_unique<SettingsBinding>(*this, *myExtensions);
+    myNamesByHand = new NamesByHand(*myFrRenamer, myTableModel, myTblviewFilesList,
+        static_cast<QWidget*>(myWindowMain)->findChild<QMenu*>(QStringLiteral("menuFile")), myWindowMain,
+        this);
     myProgress = std::make_unique<RunProgress>(myPidIndicator);
     myPreviewTimer = new QTimer(this);
     myPreviewTimer->setSingleShot(true);
@@ -102,6 +107,12 @@ void VelnoController::connectActions()
     connect(myBtnSeqNumPreserveExtension, &QCheckBox::clicked, this,
         [this] { preserveExtensionOfSequentialNumbering(stateOf(myBtnSeqNumPreserveExtension) == 1); });
     connect(myBtnRenameNow, &QPushButton::clicked, this, &VelnoController::renameActually);
+    connect(myNamesByHand, &NamesByHand::namesChanged, this, &VelnoController::namesByHandDidChange);
+    connect(myNamesByHand, &NamesByHand::methodNamesWanted, this, &VelnoController::listChanged);
+    connect(myNamesByHand, &NamesByHand::reported, this, [this](const QString& report) {
+        myTxtfldStatusMessage->setText(report);
+        showErrorText(report);
+    });
     connect(myMethodPanels, &MethodPanels::inputChanged, this, &VelnoController::namesInputChanged);
     connect(myBtnPrefPreviewAsYouType, &QCheckBox::toggled, this, &VelnoController::namesInputChanged);
     connect(mySldrPrefOpaqueLevel, &QSlider::valueChanged, this,
