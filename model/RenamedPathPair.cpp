@@ -74,7 +74,7 @@ PathPairState RenamedPathPair::setDestinationLastPathComponent(
     if (holdsInvalidCharacter(component)) {
         myStrRelativeDestinationPath.clear();
         myPpsState = PPS_INVALID_CHARACTER;
-        myRefusal = FileSystemRules().refusalOfName(component);
+        myRefusal.reset();
         myBActualRenaming = false;
         return myPpsState;
     }
