@@ -13,6 +13,9 @@
 
 #include <QDateTime>
 #include <QIODevice>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <optional>
@@ -39,6 +42,7 @@ const char* const stateNames[] = {
     "PPS_INVALID_REGEXP",
     "PPS_INVALID_CHARACTER",
     "PPS_DUPLICATE",
+    "PPS_MISSING_VALUE",
 };
 
 QByteArray stateName(int state)
@@ -73,6 +77,8 @@ QString stateWord(int state)
         return u"invalid character"_s;
     case PPS_DUPLICATE:
         return u"duplicate"_s;
+    case PPS_MISSING_VALUE:
+        return u"no value"_s;
     }
     return u"state "_s + QString::number(state);
 }
@@ -94,6 +100,8 @@ QString stateMessage(int state)
         return u"a new name holds a character that names cannot hold (\"/\")"_s;
     case PPS_DUPLICATE:
         return u"two or more rows would get the same new name"_s;
+    case PPS_MISSING_VALUE:
+        return u"a file lacks a value the pattern needs"_s;
     }
     return u"a row is in state "_s + QString::number(state);
 }
@@ -115,7 +123,19 @@ template <typename Outcome> QString blockingMessage(const Outcome& outcome, int 
 
 bool isFault(int state)
 {
-    return state >= PPS_EXIST && state <= PPS_DUPLICATE;
+    return state >= PPS_EXIST && state <= PPS_MISSING_VALUE;
+}
+
+// The method words of the steps switched on.
+QStringList stepsThatRun(const Recipe& recipe)
+{
+    QStringList words;
+    for (const RenameStep& step : recipe.steps) {
+        if (step.enabled) {
+            words << QString(methodName(step.method));
+        }
+    }
+    return words;
 }
 
 bool moveFailed(const RenameOutcome& outcome)
@@ -137,11 +157,16 @@ struct CommandLineRunner::Row
     // Which rule of the file system refused the new name, in words; empty
     // where none did.
     QString refusal;
+    // Template runs only: the field a refused row lacks, and the value of
+    // each field the pattern names.
+    QString missingField;
+    std::vector<std::pair<QString, std::optional<QString>>> fields;
 };
 
 struct CommandLineRunner::Outcome
 {
     int result = PPS_VALID;
+    bool templated = false;
     std::vector<Row> rows;
     bool applied = false;
     int renamed = 0;
@@ -185,6 +210,24 @@ int CommandLineRunner::run(const CommandLineRequest& request)
     if (request.action == CommandLineRequest::Action::Undo) {
         return request.list ? listRuns(request) : undo(request);
     }
+    if (request.action == CommandLineRequest::Action::ListPresets) {
+        return listPresets(request);
+    }
+
+    // Both ways of asking come to a recipe: a saved one, or a method's step.
+    std::optional<NamedRecipe> named;
+    Recipe recipe;
+    if (request.action == CommandLineRequest::Action::RunRecipe) {
+        std::variant<NamedRecipe, RecipeFileError> read = namedRecipe(request.recipeSource);
+        if (const RecipeFileError* error = std::get_if<RecipeFileError>(&read)) {
+            print(myErr, u"velno-cli: "_s + displayText(error->message));
+            return ExitRecipeUnusable;
+        }
+        named = std::get<NamedRecipe>(std::move(read));
+        recipe = named->recipe;
+    } else {
+        recipe.steps.push_back(CommandLineParser::stepOf(request));
+    }
 
     // Every PATH is checked before anything is taken in, so a typo stops the
     // run before it could become a partial one.
@@ -201,11 +244,19 @@ int CommandLineRunner::run(const CommandLineRequest& request)
         paths << *path;
     }
 
+    if (request.savePreset) {
+        if (const std::optional<RecipeFileError> error = savePreset(*request.savePreset, recipe)) {
+            print(myErr, u"velno-cli: the preset cannot be saved: "_s + displayText(error->message));
+            return ExitRecipeUnusable;
+        }
+        print(myErr, u"velno-cli: saved as preset "_s + displayText(*request.savePreset));
+    }
+
     myOutcome = std::make_unique<Outcome>();
     Outcome& outcome = *myOutcome;
     std::optional<int> blockingState;
     try {
-        blockingState = runEngine(request, paths, &outcome);
+        blockingState = runEngine(request, recipe, paths, &outcome);
     } catch (const PerlLaunchException& e) {
         print(myErr,
             u"velno-cli: the regular-expression interpreter could not be run: "_s
@@ -214,7 +265,7 @@ int CommandLineRunner::run(const CommandLineRequest& request)
     }
 
     if (request.json) {
-        writeJson(outcome);
+        writeJson(outcome, named);
     } else {
         writeText(outcome, request);
     }
@@ -253,7 +304,7 @@ int CommandLineRunner::usageError(const QString& message)
 }
 
 std::optional<int> CommandLineRunner::runEngine(
-    const CommandLineRequest& request, const QStringList& paths, Outcome* outcome)
+    const CommandLineRequest& request, const Recipe& recipe, const QStringList& paths, Outcome* outcome)
 {
     myRenamer.reset();
     myRenamer = std::make_unique<FilesRenamer>(nullptr);
@@ -265,7 +316,8 @@ std::optional<int> CommandLineRunner::runEngine(
     if (request.sortOrder != 0) {
         renamer.sortPathPairsOrderBy(request.sortOrder);
     }
-    outcome->result = preview(renamer, request);
+    outcome->result = renamer.makeRenamedFilenamesWithRecipe(recipe);
+    outcome->templated = request.method == StepMethod::Template;
 
     std::optional<int> blockingState;
     if (!allowsRenaming(outcome->result)) {
@@ -302,6 +354,12 @@ std::optional<int> CommandLineRunner::runEngine(
         row.state = renamer.pathPairStateAtIndex(i);
         row.ticked = renamer.actualRenamingAtIndex(i);
         row.outcome = renamer.renameOutcomeAtIndex(i);
+        if (request.method == StepMethod::Template) {
+            row.missingField = renamer.missingTemplateFieldAtIndex(i);
+            if (request.json) {
+                row.fields = renamer.templateFieldValuesAtIndex(i);
+            }
+        }
         if (row.outcome.kind == RenameOutcome::Renamed) {
             ++outcome->renamed;
         }
@@ -314,46 +372,10 @@ std::optional<int> CommandLineRunner::runEngine(
         }
         outcome->rows.push_back(row);
     }
-    return blockingState;
-}
-
-int CommandLineRunner::preview(FilesRenamer& renamer, const CommandLineRequest& r)
-{
-    switch (r.method) {
-    case CliMethod::Replace:
-        return r.regex
-            ? renamer.regularExpressionFindString(
-                r.text, r.replacement, r.ignoreCase, !r.firstOnly, r.keepExtension)
-            : renamer.findString(r.text, r.replacement, r.ignoreCase, !r.firstOnly, r.keepExtension);
-    case CliMethod::Number:
-        return renamer.sequentialNumberWithPrefix(
-            r.prefix, r.suffix, r.extension, r.start, r.step, r.digits, r.sameWidth);
-    case CliMethod::Upper:
-        return renamer.changeCharactersToUppercasesWithExtensionPreserved(r.keepExtension);
-    case CliMethod::Lower:
-        return renamer.changeCharactersToLowercasesWithExtensionPreserved(r.keepExtension);
-    case CliMethod::Capitalize:
-        return renamer.changeCharactersCapitalizedWithExtensionPreserved(r.keepExtension);
-    case CliMethod::Prepend:
-        return renamer.addStringAtBegging(r.text);
-    case CliMethod::Append:
-        return renamer.addStringAtEnd(r.text);
-    case CliMethod::InsertBeforeExtension:
-        return renamer.addStringBeforeExtension(r.text);
-    case CliMethod::RemoveStart:
-        return renamer.removeCharacters(r.count, 0, r.keepExtension);
-    case CliMethod::RemoveEnd:
-        return renamer.removeCharacters(-r.count, 0, r.keepExtension);
-    case CliMethod::RemoveRange:
-        return renamer.removeCharacters(r.fromEnd ? -r.count : r.count, r.from - 1, r.keepExtension);
-    case CliMethod::AddExtension:
-        return renamer.addExtension(r.text);
-    case CliMethod::ChangeExtension:
-        return renamer.changeExtension(r.text);
-    case CliMethod::RemoveExtension:
-        return renamer.removeExtension();
+    if (outcome->renamed > 0) {
+        myStrDiskChange = u"the rename was done: "_s + QString::number(outcome->renamed) + u" renamed"_s;
     }
-    return PPS_VALID;
+    return blockingState;
 }
 
 QString CommandLineRunner::rowLine(const Row& row) const
@@ -361,6 +383,9 @@ QString CommandLineRunner::rowLine(const Row& row) const
     QString mark = stateWord(row.state);
     if (!row.refusal.isEmpty()) {
         mark += u": "_s + row.refusal;
+    }
+    if (!row.missingField.isEmpty()) {
+        mark = u"no value for {"_s + row.missingField + u'}';
     }
     if (row.ticked && moveFailed(row.outcome)) {
         mark = mark.isEmpty() ? u"failed"_s : mark + u", failed"_s;
@@ -407,7 +432,7 @@ void CommandLineRunner::writeText(const Outcome& outcome, const CommandLineReque
     print(myOut, summary);
 }
 
-void CommandLineRunner::writeJson(const Outcome& outcome)
+void CommandLineRunner::writeJson(const Outcome& outcome, const std::optional<NamedRecipe>& recipe)
 {
     QByteArray json = "{\"result\": " + QByteArray::number(outcome.result) + ", \"result_name\": \""
         + stateName(outcome.result) + "\", \"rows\": [";
@@ -428,7 +453,16 @@ void CommandLineRunner::writeJson(const Outcome& outcome)
         json += ", \"state_name\": \"";
         json += stateName(row.state);
         json += "\", \"ticked\": ";
-        json += row.ticked ? "true}" : "false}";
+        json += row.ticked ? "true" : "false";
+        if (outcome.templated) {
+            json += ", \"fields\": {";
+            for (std::size_t f = 0; f < row.fields.size(); ++f) {
+                json += (f == 0 ? "" : ", ") + jsonString(row.fields[f].first) + ": "
+                    + (row.fields[f].second ? jsonString(*row.fields[f].second) : QByteArray("null"));
+            }
+            json += '}';
+        }
+        json += '}';
     }
     json += "], \"applied\": ";
     json += outcome.applied ? "true" : "false";
@@ -436,13 +470,89 @@ void CommandLineRunner::writeJson(const Outcome& outcome)
     for (qsizetype i = 0; i < outcome.failed.size(); ++i) {
         json += (i == 0 ? "" : ", ") + jsonString(outcome.failed[i]);
     }
-    json += "]}\n";
+    json += "]";
+    if (recipe) {
+        json += ", \"recipe\": {\"preset\": ";
+        json += recipe->preset ? jsonString(*recipe->preset) : QByteArray("null");
+        json += ", \"file\": " + jsonString(recipe->file) + ", \"steps\": [";
+        const QStringList steps = stepsThatRun(recipe->recipe);
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            json += (i == 0 ? "" : ", ") + jsonString(steps[i]);
+        }
+        json += "]}";
+    }
+    json += "}\n";
     myOut->write(json);
+}
+
+std::variant<CommandLineRunner::NamedRecipe, RecipeFileError> CommandLineRunner::namedRecipe(
+    const QString& source) const
+{
+    const bool mayBePreset = !source.contains(u'/') && !presetNameError(source);
+    if (mayBePreset) {
+        RecipeRead preset = loadPreset(source);
+        if (Recipe* recipe = std::get_if<Recipe>(&preset)) {
+            return NamedRecipe { std::move(*recipe), source, presetFilePath(source) };
+        }
+        if (std::get<RecipeFileError>(preset).code != RecipeFileError::Missing) {
+            return std::get<RecipeFileError>(preset);
+        }
+    }
+    const std::optional<QString> path = myStrWorkingDirectory.isEmpty() && !source.startsWith(u'/')
+        ? std::nullopt
+        : absolutePathAsTheKernelReadsIt(source, myStrWorkingDirectory);
+    RecipeRead file = path ? readRecipeFile(*path)
+                           : RecipeRead(RecipeFileError { RecipeFileError::Missing,
+                               source + u": the working folder cannot be determined"_s });
+    if (Recipe* recipe = std::get_if<Recipe>(&file)) {
+        return NamedRecipe { std::move(*recipe), std::nullopt, *path };
+    }
+    RecipeFileError error = std::get<RecipeFileError>(file);
+    if (mayBePreset && error.code == RecipeFileError::Missing) {
+        error.message = u"no preset or recipe file named "_s + source + u" (presets are kept in "_s
+            + presetFolderPath() + u")"_s;
+    }
+    return error;
+}
+
+int CommandLineRunner::listPresets(const CommandLineRequest& request)
+{
+    QJsonArray presets;
+    QJsonArray skipped;
+    const QStringList names = presetNames();
+    for (const QString& name : names) {
+        const RecipeRead read = loadPreset(name);
+        if (const RecipeFileError* error = std::get_if<RecipeFileError>(&read)) {
+            print(myErr, u"velno-cli: skipped: "_s + displayText(error->message));
+            skipped.append(
+                QJsonObject { { u"file"_s, presetFilePath(name) }, { u"error"_s, error->message } });
+            continue;
+        }
+        const QStringList steps = stepsThatRun(std::get<Recipe>(read));
+        if (request.json) {
+            presets.append(QJsonObject { { u"name"_s, name }, { u"file"_s, presetFilePath(name) },
+                { u"steps"_s, QJsonArray::fromStringList(steps) } });
+        } else {
+            print(myOut,
+                displayText(name) + u"  "_s + (steps.isEmpty() ? u"(no steps)"_s : steps.join(u", "_s)));
+        }
+    }
+    if (request.json) {
+        const QJsonObject document { { u"folder"_s, presetFolderPath() }, { u"presets"_s, presets },
+            { u"skipped"_s, skipped } };
+        myOut->write(QJsonDocument(document).toJson(QJsonDocument::Compact) + '\n');
+    } else if (names.isEmpty()) {
+        print(myOut, u"no presets saved in "_s + displayText(presetFolderPath()));
+    }
+    return ExitDone;
 }
 
 int CommandLineRunner::undo(const CommandLineRequest& request)
 {
     const UndoResult result = UndoRenamer::undoLastRun();
+    if (result.restored > 0) {
+        myStrDiskChange = u"the undo was done: "_s + QString::number(result.restored) + u" restored"_s;
+    }
     if (!result.error.isEmpty()) {
         print(myErr, u"velno-cli: cannot undo: "_s + displayText(result.error));
         return ExitUndoNotStarted;

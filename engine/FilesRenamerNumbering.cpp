@@ -56,6 +56,9 @@ FilesRenamer::StepRun FilesRenamer::startStep(const RenameStep& step, int count)
             = std::max(QString::number(a.firstNumber).size(), QString::number(lastNumber).size());
         run.figures = a.sameFigures && commonWidth >= a.minimumFigures ? int(commonWidth) : a.minimumFigures;
     }
+    if (step.method == StepMethod::Template) {
+        run.pattern = NameTemplate::parse(step.arguments.pattern);
+    }
     return run;
 }
 

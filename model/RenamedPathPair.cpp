@@ -117,6 +117,13 @@ void RenamedPathPair::setPathPairStateToInvalidRegrep()
     myBActualRenaming = false;
 }
 
+void RenamedPathPair::setPathPairStateToMissingValue()
+{
+    myStrRelativeDestinationPath.clear();
+    myPpsState = PPS_MISSING_VALUE;
+    myBActualRenaming = false;
+}
+
 void RenamedPathPair::setPathPairStateToDuplicate()
 {
     myPpsState = PPS_DUPLICATE;
@@ -143,7 +150,10 @@ void RenamedPathPair::checkAndSetPathPairState(FileSystemRulesCache& fileSystems
     const QString& destination = myStrRelativeDestinationPath;
     FileManager& manager = FileManager::defaultManager();
     myRefusal.reset();
-    if (destination.isEmpty()) {
+    const QString destinationName = lastPathComponent(destination);
+    // "." and ".." name the folder and its parent, never an item of its own.
+    if (destination.isEmpty() || destinationName == QLatin1StringView(".")
+        || destinationName == QLatin1StringView("..")) {
         myPpsState = PPS_NO_NAME;
         myBActualRenaming = false;
         return;
@@ -151,7 +161,6 @@ void RenamedPathPair::checkAndSetPathPairState(FileSystemRulesCache& fileSystems
     const QString absoluteDestination = absoluteDestinationPath();
     // The destination lies in the source's folder.
     const FileSystemRules& rules = fileSystems.rulesForFolderOf(absoluteDestination);
-    const QString destinationName = lastPathComponent(destination);
     if (isTooLong(absoluteDestination, rules, &myRefusal)) {
         myPpsState = PPS_LONG;
     } else if (destination == myStrRelativeSourcePath) {
