@@ -73,8 +73,14 @@ QString stateWord(int state)
     return u"state "_s + QString::number(state);
 }
 
-QString stateMessage(int state)
+QString stateMessage(int state, bool timedOut)
 {
+    if (state == PPS_INVALID_REGEXP && timedOut) {
+        return u"the regular expression took too long (over "_s
+            + QString::number(PerlWrapper::kDefaultTimeLimit.count() / 1000) + u" s on a name; after "_s
+            + QString::number(PerlWrapper::kTimedOutTextsBeforeGivingUp)
+            + u" such names the rest are not tried)"_s;
+    }
     switch (state) {
     case PPS_NO_NAME:
         return u"a row has no new name"_s;
@@ -115,6 +121,8 @@ struct CommandLineRunner::Row
     QString source;
     QString destination;
     int state = PPS_NO_NAME;
+    bool regexTimedOut = false;
+    bool regexNotTried = false;
     bool ticked = false;
     RenameOutcome outcome;
     QString absoluteSource;
@@ -222,7 +230,10 @@ int CommandLineRunner::run(const CommandLineRequest& request)
 
     if (blockingState) {
         print(myErr,
-            u"velno-cli: cannot rename: "_s + stateMessage(*blockingState)
+            u"velno-cli: cannot rename: "_s
+                + stateMessage(*blockingState,
+                    std::any_of(outcome.rows.begin(), outcome.rows.end(),
+                        [](const Row& row) { return row.regexTimedOut; }))
                 + (request.apply ? u"; nothing was renamed"_s : QString()));
         return ExitNotRenamable;
     }
@@ -266,6 +277,10 @@ std::optional<int> CommandLineRunner::runEngine(
     if (request.sortOrder != 0) {
         renamer.sortPathPairsOrderBy(request.sortOrder);
     }
+    // Only to measure one interpreter per row against one for the list.
+    if (qEnvironmentVariable("VELNO_REGEX_PER_ROW") == "1"_L1) {
+        renamer.setRegexBatching(false);
+    }
     outcome->result = preview(renamer, request);
 
     std::optional<int> blockingState;
@@ -294,6 +309,8 @@ std::optional<int> CommandLineRunner::runEngine(
         if (const RenamedPathPair* pair = renamer.pathPairAtIndex(i)) {
             row.directory = pair->currentDirectoryPath();
             row.absoluteSource = pair->absoluteSourcePath();
+            row.regexTimedOut = pair->regexTimedOut();
+            row.regexNotTried = pair->regexNotTried();
         }
         row.source = renamer.relativeSourcePathAtIndex(i);
         row.destination = renamer.relativeDestinationPathAtIndex(i);
@@ -357,6 +374,11 @@ int CommandLineRunner::preview(FilesRenamer& renamer, const CommandLineRequest& 
 QString CommandLineRunner::rowLine(const Row& row) const
 {
     QString mark = stateWord(row.state);
+    if (row.regexNotTried) {
+        mark = u"not tried"_s;
+    } else if (row.regexTimedOut) {
+        mark = u"timed out"_s;
+    }
     if (row.ticked && moveFailed(row.outcome)) {
         mark = mark.isEmpty() ? u"failed"_s : mark + u", failed"_s;
     }

@@ -99,6 +99,16 @@ public:
     using Argument = std::variant<QString, bool, int>;
     using ArgumentList = std::vector<Argument>;
 
+    // Ours: the regular-expression transform of every name part, through one
+    // interpreter (the arguments as the driver's, without the name); each
+    // result goes to `take` in order as it comes. Throws PerlLaunchException.
+    void regularExpressionTransform(
+        const QStringList& nameParts, const ArgumentList& arguments, const PerlWrapper::Take& take);
+    // Ours: on by default; off only to measure one interpreter per row.
+    void setRegexBatching(bool on) { pwRegexp->setBatching(on); }
+    // Ours: for tests, which cannot wait the default limit out.
+    void setRegexTimeLimit(std::chrono::milliseconds limit) { pwRegexp->setTimeLimit(limit); }
+
     // The driver; public so that tests can pass any method code.
     int makeRenamedFilenamesWithMethod(int method, const ArgumentList& arguments, bool extensionPreserved);
     static QString stringAppendedExtension(const QString& extension, const std::optional<QString>& filename);
@@ -106,6 +116,7 @@ public:
 private:
     void sourceFilename(QString* filename, QString* extension, bool extensionPreserved, int index) const;
     std::optional<QString> transform(int method, const ArgumentList& arguments);
+    int regularExpressionOverList(const ArgumentList& arguments, bool extensionPreserved);
 
     RenamedPathPairContainer myRppcContainer;
     bool myBAddingFiles = true;

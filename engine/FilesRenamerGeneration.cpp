@@ -212,6 +212,9 @@ int FilesRenamer::makeRenamedFilenamesWithMethod(
     if (method < FIND_AND_REPLACE || method > REMOVE_EXTENSION) {
         return PPS_VALID;
     }
+    if (method == REGULAR_EXPRESSION) {
+        return regularExpressionOverList(arguments, extensionPreserved);
+    }
     const int count = myRppcContainer.count();
     int result = PPS_VALID;
     ArgumentList transformArguments;
@@ -237,6 +240,57 @@ int FilesRenamer::makeRenamedFilenamesWithMethod(
         }
     }
     return result;
+}
+
+// One interpreter works through every name part while each row takes its
+// new name as it comes. An interpreter that cannot start at all leaves the
+// list as it was.
+int FilesRenamer::regularExpressionOverList(const ArgumentList& arguments, bool extensionPreserved)
+{
+    const int count = myRppcContainer.count();
+    QStringList nameParts;
+    QStringList extensions;
+    nameParts.reserve(count);
+    extensions.reserve(count);
+    for (int index = 0; index < count; ++index) {
+        QString filename;
+        QString extension;
+        sourceFilename(&filename, &extension, extensionPreserved, index);
+        nameParts << std::move(filename);
+        extensions << std::move(extension);
+    }
+
+    int result = PPS_VALID;
+    regularExpressionTransform(nameParts, arguments, [&](qsizetype row, RegexRowResult&& outcome) {
+        const int index = int(row);
+        if (outcome.kind == RegexRowResult::Replaced) {
+            const PathPairState state = myRppcContainer.setDestinationLastPathComponent(
+                stringAppendedExtension(extensions[index], outcome.text), index);
+            if (state != PPS_VALID) {
+                result = state;
+            }
+            return true;
+        }
+        RenamedPathPair* pair = myRppcContainer.pathPairAtViewIndex(index);
+        if (outcome.kind == RegexRowResult::Rejected) {
+            pair->setPathPairStateToInvalidRegrep();
+        } else {
+            pair->setPathPairStateToRegexTimedOut(outcome.kind == RegexRowResult::TimedOut);
+        }
+        result = PPS_INVALID_REGEXP;
+        return true;
+    });
+    return result;
+}
+
+void FilesRenamer::regularExpressionTransform(
+    const QStringList& nameParts, const ArgumentList& arguments, const PerlWrapper::Take& take)
+{
+    pwRegexp->setStringToBeFound(stringArgument(arguments, 0));
+    pwRegexp->setStringToBeReplacedWith(stringArgument(arguments, 1));
+    pwRegexp->setOptionG(boolArgument(arguments, 3));
+    pwRegexp->setOptionI(boolArgument(arguments, 2));
+    pwRegexp->replaceEach(nameParts, take);
 }
 
 QString FilesRenamer::stringAppendedExtension(

@@ -98,7 +98,15 @@ bool RenamedPathPair::setActualRenaming(bool on)
 void RenamedPathPair::setPathPairStateToInvalidRegrep()
 {
     myPpsState = PPS_INVALID_REGEXP;
+    myBRegexTimedOut = false;
     myBActualRenaming = false;
+}
+
+void RenamedPathPair::setPathPairStateToRegexTimedOut(bool tried)
+{
+    setPathPairStateToInvalidRegrep();
+    myBRegexTimedOut = true;
+    myBRegexNotTried = !tried;
 }
 
 void RenamedPathPair::checkAndSetPathPairState()

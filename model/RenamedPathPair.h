@@ -30,6 +30,11 @@ public:
     bool actualRenaming() const { return myBActualRenaming; }
     PathPairState pathPairState() const { return myPpsState; }
     void setPathPairStateToInvalidRegrep();
+    // Ours: the same state, because the expression ran past the time limit
+    // on this row, or (not tried) was given up after it had on others.
+    void setPathPairStateToRegexTimedOut(bool tried);
+    bool regexTimedOut() const { return myPpsState == PPS_INVALID_REGEXP && myBRegexTimedOut; }
+    bool regexNotTried() const { return regexTimedOut() && myBRegexNotTried; }
     void checkAndSetPathPairState();
 
     bool isFolder() const;
@@ -64,6 +69,8 @@ private:
     QString myStrRelativeDestinationPath;
     bool myBActualRenaming = false;
     PathPairState myPpsState = PPS_NO_NAME;
+    bool myBRegexTimedOut = false;
+    bool myBRegexNotTried = false;
 };
 
 } // namespace velno
