@@ -3,6 +3,7 @@
 #include "platform/LocalizedStrings.h"
 
 #include <QApplication>
+#include <QPalette>
 #include <QStyle>
 
 namespace velno {
@@ -50,6 +51,8 @@ QVariant FilesTableModel::data(const QModelIndex& index, int role) const
         return markIcon(index);
     case Qt::ToolTipRole:
         return toolTip(index);
+    case Qt::ForegroundRole:
+        return foreground(index);
     default:
         return QVariant();
     }
@@ -90,6 +93,11 @@ QVariant FilesTableModel::markIcon(const QModelIndex& index) const
             myIconFailed = QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
         }
         return myIconFailed;
+    case RowMark::Refused:
+        if (myIconRefused.isNull()) {
+            myIconRefused = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        }
+        return myIconRefused;
     case RowMark::None:
         break;
     }
@@ -99,12 +107,23 @@ QVariant FilesTableModel::markIcon(const QModelIndex& index) const
 QVariant FilesTableModel::toolTip(const QModelIndex& index) const
 {
     if (index.column() == ColumnNew) {
+        if (myDataSource->newNamesStale()) {
+            return localizedStringForKey(QStringLiteral("PreviewStaleHint"));
+        }
         const RowMark mark = myDataSource->markOfRow(index.row());
         if (mark.kind != RowMark::None) {
             return mark.toolTip;
         }
     }
     return displayText(index);
+}
+
+QVariant FilesTableModel::foreground(const QModelIndex& index) const
+{
+    if (index.column() != ColumnNew || !myDataSource->newNamesStale()) {
+        return QVariant();
+    }
+    return QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
 }
 
 bool FilesTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -156,7 +175,8 @@ QVariant FilesTableModel::headerData(int section, Qt::Orientation orientation, i
     case ColumnOld:
         return localizedStringForKey(QStringLiteral("ColumnTitleOld"));
     default:
-        return localizedStringForKey(QStringLiteral("ColumnTitleNew"));
+        return localizedStringForKey(myDataSource->newNamesStale() ? QStringLiteral("ColumnTitleNewStale")
+                                                                   : QStringLiteral("ColumnTitleNew"));
     }
 }
 
@@ -167,6 +187,16 @@ void FilesTableModel::reloadMarks()
         emit dataChanged(
             index(0, ColumnNew), index(rows - 1, ColumnNew), { Qt::DecorationRole, Qt::ToolTipRole });
     }
+}
+
+void FilesTableModel::reloadStaleness()
+{
+    const int rows = rowCount();
+    if (rows > 0) {
+        emit dataChanged(
+            index(0, ColumnNew), index(rows - 1, ColumnNew), { Qt::ForegroundRole, Qt::ToolTipRole });
+    }
+    emit headerDataChanged(Qt::Horizontal, ColumnNew, ColumnNew);
 }
 
 void FilesTableModel::reloadData(const std::function<void()>& change)

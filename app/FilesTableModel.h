@@ -22,6 +22,8 @@ struct RowMark
         None,
         Renamed,
         Failed,
+        // A preview refused the row's new name.
+        Refused,
     };
     Kind kind = None;
     QString toolTip;
@@ -42,6 +44,9 @@ public:
         (void)row;
         return {};
     }
+    // Whether the new names shown no longer follow from the controls: the
+    // column is greyed and says so until the next preview.
+    virtual bool newNamesStale() const { return false; }
 };
 
 // The model of the file table (a QTableView): a thin adapter that holds no
@@ -81,16 +86,20 @@ public:
     // Announces new marks of every row, leaving the rows and the view's
     // place in them as they are.
     void reloadMarks();
+    // Announces that the new names went stale or fresh again.
+    void reloadStaleness();
 
 private:
     QVariant checkState(const QModelIndex& index) const;
     QVariant displayText(const QModelIndex& index) const;
     QVariant markIcon(const QModelIndex& index) const;
     QVariant toolTip(const QModelIndex& index) const;
+    QVariant foreground(const QModelIndex& index) const;
 
     FilesTableDataSource* myDataSource;
     mutable QIcon myIconRenamed;
     mutable QIcon myIconFailed;
+    mutable QIcon myIconRefused;
 };
 
 } // namespace velno

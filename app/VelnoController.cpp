@@ -1,29 +1,30 @@
 #include "app/VelnoController.h"
 
 #include "app/ControlValues.h"
+#include "app/ExtensionList.h"
 #include "app/FilesAndFoldersDialog.h"
 #include "app/LocalizedStringsTable.h"
-#include "app/Stepper.h"
+#include "app/MethodPanels.h"
+#include "app/RunProgress.h"
+#include "app/SettingsBinding.h"
 #include "app/UriList.h"
+#include "app/WindowShell.h"
 #include "engine/FilesRenamer.h"
 #include "platform/FileManager.h"
 #include "platform/LocalizedStrings.h"
 #include "platform/UserDefaults.h"
 
-#include "ui_DonationWindow.h"
-#include "ui_ErrorSheet.h"
-#include "ui_MainWindow.h"
-#include "ui_PreferencesWindow.h"
-
+#include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
-#include <QEvent>
-#include <QHeaderView>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QMimeData>
-#include <QUrl>
+#include <QPushButton>
+#include <QSlider>
+#include <QTableView>
+#include <QTimer>
 
-#include <cstdlib>
 #include <exception>
 
 namespace velno {
@@ -33,29 +34,8 @@ namespace {
 const QString mainWindowName = QStringLiteral("MainWindow");
 const QString prefsWindowName = QStringLiteral("PrefsWindow");
 const QString uriListType = QStringLiteral("text/uri-list");
-constexpr int preferencesVersion = 210;
-constexpr int donationOdds = 20;
-
-QString frameAutosaveName(const QWidget* window)
-{
-    return window ? window->property("frameAutosaveName").toString() : QString();
-}
-
-QString windowFrameKey(const QString& autosaveName)
-{
-    return QStringLiteral("WindowFrames/") + autosaveName;
-}
-
-// The interface files list a popup's tags in its "itemTags" property, one per
-// item in item order; they become the items' data, which is all the code
-// reads.
-void applyItemTags(QComboBox* popup)
-{
-    const QStringList tags = popup->property("itemTags").toString().split(u',', Qt::SkipEmptyParts);
-    for (int i = 0; i < popup->count() && i < tags.size(); ++i) {
-        popup->setItemData(i, intValueOf(tags.at(i)));
-    }
-}
+// Long enough to see a word through, short enough to feel immediate.
+constexpr int previewAsYouTypeDelayMs = 400;
 
 } // namespace
 
@@ -67,153 +47,48 @@ VelnoController::VelnoController()
 {
     installLocalizedStringsTable();
     myTableModel = new FilesTableModel(this, this);
-    loadInterface();
+    myShell = std::make_unique<WindowShell>(*this);
+    myMethodPanels = new MethodPanels(*this, myShell->settingsStack(), this);
+    myExtensions = new ExtensionList(
+        myTxtviewPrefExtensionsList, myCmbboxSeqNumExtension, myCmboxAddOrRepExtExtension, this);
+    mySettings = std::make_unique<SettingsBinding>(*this, *myExtensions);
+    myProgress = std::make_unique<RunProgress>(myPidIndicator);
+    myPreviewTimer = new QTimer(this);
+    myPreviewTimer->setSingleShot(true);
+    myPreviewTimer->setInterval(previewAsYouTypeDelayMs);
+    connect(myPreviewTimer, &QTimer::timeout, this, [this] { previewNewNames(PreviewTrigger::Typing); });
     connectActions();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &VelnoController::applicationWillTerminate);
 }
 
 VelnoController::~VelnoController()
 {
-    // The windows go first, while everything they may still call back into
-    // is whole: a window being destroyed still sends events to the filters.
-    for (QObject* watched : { static_cast<QObject*>(myWindowMain), static_cast<QObject*>(myWindowPreferences),
-             static_cast<QObject*>(myWindowDonation),
-             static_cast<QObject*>(myTblviewFilesList->viewport()) }) {
-        watched->removeEventFilter(this);
-    }
-    myEmptyListHint = nullptr;
     myOpenPanel = nullptr;
-    myMainWindowOwner.reset();
-    myPreferencesOwner.reset();
-    myDonationOwner.reset();
-}
-
-void VelnoController::loadInterface()
-{
-    myMainWindowOwner = std::make_unique<TransparentDraggedWindow>();
-    myWindowMain = myMainWindowOwner.get();
-    Ui::MainWindow main;
-    main.setupUi(myWindowMain);
-    myBoxSettings = main.myBoxSettings;
-    myStackSettings = main.stackSettings;
-    myPubtnRenamingMethods = main.myPubtnRenamingMethods;
-    myTblviewFilesList = main.myTblviewFilesList;
-    myBtnAddFiles = main.myBtnAddFiles;
-    myBtnAddFolders = main.myBtnAddFolders;
-    myBtnRecursingFolder = main.myBtnRecursingFolder;
-    myBtnRenameNow = main.myBtnRenameNow;
-    myPidIndicator = main.myPidIndicator;
-    myTxtfldStatusMessage = main.myTxtfldStatusMessage;
-    myViewRemoveExtension = main.myViewRemoveExtension;
-    myViewAddCharacters = main.myViewAddCharacters;
-    myViewAddOrReplaceExtension = main.myViewAddOrReplaceExtension;
-    myViewSequentialNumber = main.myViewSequentialNumber;
-    myViewRemoveCharactersFromBegginningOrEnd = main.myViewRemoveCharactersFromBegginningOrEnd;
-    myViewFindAndReplace = main.myViewFindAndReplace;
-    myViewRemoveCharactersAtRange = main.myViewRemoveCharactersAtRange;
-    myViewChangeCases = main.myViewChangeCases;
-    myBtnFindRepCaseInsensitive = main.myBtnFindRepCaseInsensitive;
-    myBtnFindRepPreserveExtension = main.myBtnFindRepPreserveExtension;
-    myBtnFindRepRegularExpression = main.myBtnFindRepRegularExpression;
-    myBtnFindRepReplaceAllFound = main.myBtnFindRepReplaceAllFound;
-    myTxtfldFindRepFindString = main.myTxtfldFindRepFindString;
-    myTxtfldFindRepReplaceString = main.myTxtfldFindRepReplaceString;
-    myBtnSeqNumPreserveExtension = main.myBtnSeqNumPreserveExtension;
-    myBtnSeqNumSameFigures = main.myBtnSeqNumSameFigures;
-    myCmbboxSeqNumExtension = main.myCmbboxSeqNumExtension;
-    myPubtnSeqNumSort = main.myPubtnSeqNumSort;
-    myTxtfldSeqNumPrefix = main.myTxtfldSeqNumPrefix;
-    myTxtfldSeqNumSuffix = main.myTxtfldSeqNumSuffix;
-    myTxtfldSeqNumFirstNumber = main.myTxtfldSeqNumFirstNumber;
-    myTxtfldSeqNumStepValue = main.myTxtfldSeqNumStepValue;
-    myTxtfldSeqNumLeastFigures = main.myTxtfldSeqNumLeastFigures;
-    myStprSeqNumFirstNumber = main.myStprSeqNumFirstNumber;
-    myStprSeqNumStepValue = main.myStprSeqNumStepValue;
-    myStprSeqNumLeastFigures = main.myStprSeqNumLeastFigures;
-    myBtnChangeCasesPreserveExtension = main.myBtnChangeCasesPreserveExtension;
-    myTxtfldAddCharCharacters = main.myTxtfldAddCharCharacters;
-    myTxtfldRemvCharBegOrEndNumberOfChars = main.myTxtfldRemvCharBegOrEndNumberOfChars;
-    myStprRemvCharBegOrEndNumberOfChars = main.myStprRemvCharBegOrEndNumberOfChars;
-    myBtnRemvCharBegOrEndPreserveExtension = main.myBtnRemvCharBegOrEndPreserveExtension;
-    myTxtfldRemvCharRangeFromNumber = main.myTxtfldRemvCharRangeFromNumber;
-    myTxtfldRemvCharRangeNumOfChars = main.myTxtfldRemvCharRangeNumOfChars;
-    myStprRemvCharRangeFromNumber = main.myStprRemvCharRangeFromNumber;
-    myStprRemvCharRangeNumOfChars = main.myStprRemvCharRangeNumOfChars;
-    myBtnclRemvCharRangeFromBeginning = main.myBtnclRemvCharRangeFromBeginning;
-    myBtnclRemvCharRangeFromEnd = main.myBtnclRemvCharRangeFromEnd;
-    myBtnRemvCharRangePreserveExtension = main.myBtnRemvCharRangePreserveExtension;
-    myCmboxAddOrRepExtExtension = main.myCmboxAddOrRepExtExtension;
-
-    // The sheet belongs to the main window, so it moves and closes with it.
-    myWindowErrorMessage = new QDialog(myWindowMain);
-    Ui::ErrorSheet sheet;
-    sheet.setupUi(myWindowErrorMessage);
-    myTxtfldErrorMessage = sheet.myTxtfldErrorMessage;
-    connect(
-        sheet.myBtnErrorMessageOkay, &QPushButton::clicked, this, &VelnoController::okayErrorMessageWindow);
-
-    myPreferencesOwner = std::make_unique<QWidget>();
-    myWindowPreferences = myPreferencesOwner.get();
-    Ui::PreferencesWindow prefs;
-    prefs.setupUi(myWindowPreferences);
-    myBtnclPrefClearListAutomatically = prefs.myBtnclPrefClearListAutomatically;
-    myBtnclPrefQuitApplication = prefs.myBtnclPrefQuitApplication;
-    myTxtviewPrefExtensionsList = prefs.myTxtviewPrefExtensionsList;
-    mySldrPrefOpaqueLevel = prefs.mySldrPrefOpaqueLevel;
-
-    myDonationOwner = std::make_unique<QWidget>();
-    myWindowDonation = myDonationOwner.get();
-    Ui::DonationWindow donation;
-    donation.setupUi(myWindowDonation);
-    for (QPushButton* button : { donation.myBtnDonationDonate, donation.myBtnDonationWebsite,
-             donation.myBtnDonationWriteToAuthor }) {
-        const int tag = button->property("tag").toInt();
-        connect(button, &QPushButton::clicked, this, [this, tag] { doUNICEF(tag); });
-    }
-    connect(donation.myBtnDonationClose, &QPushButton::clicked, myWindowDonation, &QWidget::close);
-
-    applyItemTags(myPubtnRenamingMethods);
-    applyItemTags(myPubtnSeqNumSort);
-
-    connect(main.actionOpen, &QAction::triggered, this, &VelnoController::openFiles);
-    connect(main.actionClearList, &QAction::triggered, this, &VelnoController::clearList);
-    myActionUndoLastRename = main.actionUndoLastRename;
-    connect(main.actionUndoLastRename, &QAction::triggered, this, &VelnoController::undoLastRename);
-    connect(main.actionPreferences, &QAction::triggered, this, &VelnoController::showPreferences);
-    connect(main.actionQuit, &QAction::triggered, myWindowMain, &QWidget::close);
-    connect(main.actionCheckTheWebsite, &QAction::triggered, this, &VelnoController::checkTheWebsite);
-    connect(main.actionDonation, &QAction::triggered, this, &VelnoController::showDonation);
-    connect(main.myBtnOpen, &QPushButton::clicked, this, &VelnoController::openFiles);
-    connect(main.myBtnClearList, &QPushButton::clicked, this, &VelnoController::clearList);
-    connect(main.myBtnShowNewNames, &QPushButton::clicked, this, &VelnoController::showNewNames);
-
-    for (QWidget* window : { static_cast<QWidget*>(myWindowMain), myWindowPreferences, myWindowDonation }) {
-        window->installEventFilter(this);
-    }
-    myWindowMain->setDelegate(this);
-    myTblviewFilesList->setModel(myTableModel);
-    setUpEmptyListHint();
-}
-
-void VelnoController::setUpEmptyListHint()
-{
-    QWidget* viewport = myTblviewFilesList->viewport();
-    myEmptyListHint = new QLabel(localizedStringForKey(QStringLiteral("EmptyListHint")), viewport);
-    myEmptyListHint->setObjectName(QStringLiteral("emptyListHint"));
-    myEmptyListHint->setAlignment(Qt::AlignCenter);
-    myEmptyListHint->setWordWrap(true);
-    myEmptyListHint->setForegroundRole(QPalette::PlaceholderText);
-    myEmptyListHint->setAttribute(Qt::WA_TransparentForMouseEvents);
-    viewport->installEventFilter(this);
-    connect(myTableModel, &QAbstractItemModel::modelReset, this, [this] {
-        myEmptyListHint->setVisible(myTableModel->rowCount() == 0);
-        updateUndoShortcut();
-    });
-    updateUndoShortcut();
+    myShell.reset();
 }
 
 void VelnoController::connectActions()
 {
+    WindowShell& shell = *myShell;
+    connect(&shell, &WindowShell::windowWillClose, this, &VelnoController::windowWillClose);
+    connect(&shell, &WindowShell::windowDidResignKey, this, &VelnoController::windowDidResignKey);
+    connect(shell.action("actionOpen"), &QAction::triggered, this, &VelnoController::openFiles);
+    connect(shell.action("actionClearList"), &QAction::triggered, this, &VelnoController::clearList);
+    myActionUndoLastRename = shell.action("actionUndoLastRename");
+    connect(myActionUndoLastRename, &QAction::triggered, this, &VelnoController::undoLastRename);
+    connect(static_cast<QPushButton*>(shell.widget("myBtnOpen")), &QPushButton::clicked, this,
+        &VelnoController::openFiles);
+    connect(static_cast<QPushButton*>(shell.widget("myBtnClearList")), &QPushButton::clicked, this,
+        &VelnoController::clearList);
+    connect(static_cast<QPushButton*>(shell.widget("myBtnShowNewNames")), &QPushButton::clicked, this,
+        &VelnoController::showNewNames);
+
+    myWindowMain->setDelegate(this);
+    myTblviewFilesList->setModel(myTableModel);
+    shell.setUpEmptyListHint(myTableModel);
+    connect(myTableModel, &QAbstractItemModel::modelReset, this, &VelnoController::updateUndoShortcut);
+    updateUndoShortcut();
+
     connect(myPubtnRenamingMethods, &QComboBox::activated, this,
         [this](int index) { setRenameMethod(myPubtnRenamingMethods->itemData(index).toInt()); });
     connect(myPubtnSeqNumSort, &QComboBox::activated, this,
@@ -226,32 +101,10 @@ void VelnoController::connectActions()
     connect(myBtnSeqNumPreserveExtension, &QCheckBox::clicked, this,
         [this] { preserveExtensionOfSequentialNumbering(stateOf(myBtnSeqNumPreserveExtension) == 1); });
     connect(myBtnRenameNow, &QPushButton::clicked, this, &VelnoController::renameActually);
+    connect(myMethodPanels, &MethodPanels::inputChanged, this, &VelnoController::namesInputChanged);
+    connect(myBtnPrefPreviewAsYouType, &QCheckBox::toggled, this, &VelnoController::namesInputChanged);
     connect(mySldrPrefOpaqueLevel, &QSlider::valueChanged, this,
-        [this] { setOpaqueLevelOfWindows(sliderFloatValue()); });
-
-    linkStepper(myTxtfldSeqNumFirstNumber, myStprSeqNumFirstNumber);
-    linkStepper(myTxtfldSeqNumStepValue, myStprSeqNumStepValue);
-    linkStepper(myTxtfldSeqNumLeastFigures, myStprSeqNumLeastFigures);
-    linkStepper(myTxtfldRemvCharBegOrEndNumberOfChars, myStprRemvCharBegOrEndNumberOfChars);
-    linkStepper(myTxtfldRemvCharRangeFromNumber, myStprRemvCharRangeFromNumber);
-    linkStepper(myTxtfldRemvCharRangeNumOfChars, myStprRemvCharRangeNumOfChars);
-
-    setUpExtensionComboBox(myCmbboxSeqNumExtension);
-    setUpExtensionComboBox(myCmboxAddOrRepExtExtension);
-    setUpPreview();
-}
-
-void VelnoController::linkStepper(QLineEdit* field, Stepper* stepper)
-{
-    // The arrows start from what the field holds and write back into it; a
-    // value set by code (restoring the settings) is not written back.
-    stepper->setValue(intValueOf(field->text()));
-    connect(field, &QLineEdit::textEdited, stepper, [stepper](const QString& text) {
-        const QSignalBlocker blocker(stepper);
-        stepper->setValue(intValueOf(text));
-    });
-    connect(
-        stepper, &Stepper::stepped, field, [field](int value) { field->setText(QString::number(value)); });
+        [this] { setOpaqueLevelOfWindows(sliderFloatValue(mySldrPrefOpaqueLevel)); });
 }
 
 // --- Start-up and termination ---
@@ -264,31 +117,16 @@ void VelnoController::awakeFromNib()
     const bool storeExists = FileManager::defaultManager().fileExistsAtPath(myUserDefaults->storeFilePath());
     if (storeExists) {
         loadPrefs();
-        restoreWindowFrames();
+        myShell->restoreWindowFrames(*myUserDefaults);
     } else {
         setRenamingKindViewToBox(0);
-        myAExtensionsList = { QStringLiteral("jpg"), QStringLiteral("gif"), QStringLiteral("png"),
+        myExtensions->setEntries({ QStringLiteral("jpg"), QStringLiteral("gif"), QStringLiteral("png"),
             QStringLiteral("   "), QStringLiteral("mov"), QStringLiteral("mpg"), QStringLiteral("mp3"),
-            QStringLiteral("   "), QStringLiteral("txt"), QStringLiteral("html") };
-        setExtensionsListToComboBox();
-        setExtensionsListToTextView();
+            QStringLiteral("   "), QStringLiteral("txt"), QStringLiteral("html") });
     }
 
-    myWindowMain->show();
-    myWindowMain->raise();
-    myWindowMain->activateWindow();
-
-    applyDonationRule();
-}
-
-void VelnoController::applyDonationRule()
-{
-    std::srand(static_cast<unsigned>(myLaunchTimeSource()));
-    const int storedVersion = myUserDefaults->integerForKey(QStringLiteral("PreferencesVersion"));
-    if (storedVersion < preferencesVersion || std::rand() % donationOdds == 0) {
-        showDonation();
-        myUserDefaults->setInteger(preferencesVersion, QStringLiteral("PreferencesVersion"));
-    }
+    myShell->showMainWindow();
+    myShell->applyDonationRule(*myUserDefaults, myLaunchTimeSource());
 }
 
 void VelnoController::applicationWillTerminate()
@@ -297,7 +135,7 @@ void VelnoController::applicationWillTerminate()
         return;
     }
     myBTerminated = true;
-    saveWindowFrames();
+    myShell->saveWindowFrames(*myUserDefaults);
     writePrefs();
 }
 
@@ -309,49 +147,16 @@ void VelnoController::terminate()
     }
 }
 
-void VelnoController::restoreWindowFrames()
-{
-    for (QWidget* window : { static_cast<QWidget*>(myWindowMain), myWindowPreferences }) {
-        const QByteArray frame = myUserDefaults->dataForKey(windowFrameKey(frameAutosaveName(window)));
-        if (!frame.isEmpty()) {
-            window->restoreGeometry(frame);
-        }
-    }
-}
-
-void VelnoController::saveWindowFrames()
-{
-    for (QWidget* window : { static_cast<QWidget*>(myWindowMain), myWindowPreferences }) {
-        myUserDefaults->setData(window->saveGeometry(), windowFrameKey(frameAutosaveName(window)));
-    }
-}
-
-bool VelnoController::eventFilter(QObject* watched, QEvent* event)
-{
-    if (myEmptyListHint && watched == myEmptyListHint->parent() && event->type() == QEvent::Resize) {
-        myEmptyListHint->setGeometry(static_cast<QWidget*>(watched)->rect().adjusted(12, 12, -12, -12));
-    }
-    auto* window = qobject_cast<QWidget*>(watched);
-    if (window && window->isWindow()) {
-        if (event->type() == QEvent::Close) {
-            windowWillClose(window);
-        } else if (event->type() == QEvent::WindowDeactivate) {
-            windowDidResignKey(window);
-        }
-    }
-    return QObject::eventFilter(watched, event);
-}
-
 void VelnoController::windowWillClose(const QWidget* window)
 {
-    if (frameAutosaveName(window) == mainWindowName) {
+    if (WindowShell::frameAutosaveName(window) == mainWindowName) {
         terminate();
     }
 }
 
 void VelnoController::windowDidResignKey(const QWidget* window)
 {
-    if (frameAutosaveName(window) == prefsWindowName) {
+    if (WindowShell::frameAutosaveName(window) == prefsWindowName) {
         setExtensionsListToArray();
     }
 }
@@ -377,6 +182,9 @@ void VelnoController::addSourcePaths(const QStringList& absolutePaths)
     myTableModel->reloadData(
         [&] { callingEngine([&] { myFrRenamer->addAbsoluteSourcePaths(absolutePaths); }); });
     myPubtnSeqNumSort->setCurrentIndex(0);
+    myTxtfldStatusMessage->clear();
+    myProgress->reset();
+    listChanged();
 }
 
 bool VelnoController::openFile(const QString& absolutePath)
@@ -417,70 +225,42 @@ bool VelnoController::performDragToWindowOperation(const QMimeData* data)
 void VelnoController::clearList()
 {
     myTableModel->reloadData([this] { callingEngine([this] { myFrRenamer->clearRenamedPathPairs(); }); });
-    myBtnRenameNow->setEnabled(false);
+    listChanged();
 }
 
 // --- Link commands and windows ---
 
-void VelnoController::openLocalizedUrl(const QString& key)
-{
-    QDesktopServices::openUrl(QUrl(localizedStringForKey(key)));
-}
-
 void VelnoController::checkTheWebsite()
 {
-    openLocalizedUrl(QStringLiteral("CheckWebURL"));
+    myShell->openLocalizedUrl(QStringLiteral("CheckWebURL"));
 }
 
 void VelnoController::doUNICEF(int tag)
 {
-    switch (tag) {
-    case 1:
-        openLocalizedUrl(QStringLiteral("UNICEFDonationURL"));
-        break;
-    case 2:
-        openLocalizedUrl(QStringLiteral("UNICEFWebURL"));
-        break;
-    default:
-        openLocalizedUrl(QStringLiteral("AuthorsMailAddressForUNICEFDonation"));
-        break;
-    }
+    myShell->doUNICEF(tag);
 }
 
 void VelnoController::showPreferences()
 {
-    myWindowPreferences->show();
-    myWindowPreferences->raise();
-    myWindowPreferences->activateWindow();
+    myShell->showPreferences();
 }
 
 void VelnoController::showDonation()
 {
-    // Over the middle of the main window, where it is seen at once.
-    if (!myWindowDonation->isVisible() && myWindowMain->isVisible()) {
-        myWindowDonation->adjustSize();
-        QRect frame = myWindowDonation->frameGeometry();
-        frame.moveCenter(myWindowMain->frameGeometry().center());
-        myWindowDonation->move(frame.topLeft());
-    }
-    myWindowDonation->show();
-    myWindowDonation->raise();
-    myWindowDonation->activateWindow();
+    myShell->showDonation();
 }
 
 void VelnoController::showErrorText(const QString& text)
 {
-    myTxtfldErrorMessage->setText(text);
-    myWindowErrorMessage->open();
+    myShell->showErrorText(text);
 }
 
 void VelnoController::okayErrorMessageWindow()
 {
-    myWindowErrorMessage->hide();
-    myWindowErrorMessage->done(QDialog::Accepted);
+    myShell->okayErrorMessageWindow();
 }
 
-// --- Method panels, preview and run ---
+// --- Method panels and the intake switches ---
 
 void VelnoController::setRenameMethod(int tag)
 {
@@ -489,39 +269,7 @@ void VelnoController::setRenameMethod(int tag)
 
 void VelnoController::setRenamingKindViewToBox(int tag)
 {
-    struct Panel
-    {
-        QWidget* view;
-        QWidget* focus;
-    };
-    const Panel panels[] = {
-        { myViewFindAndReplace, myTxtfldFindRepFindString },
-        { myViewSequentialNumber, myTxtfldSeqNumPrefix },
-        { myViewChangeCases, nullptr },
-        { myViewChangeCases, nullptr },
-        { myViewChangeCases, nullptr },
-        { myViewAddCharacters, myTxtfldAddCharCharacters },
-        { myViewAddCharacters, myTxtfldAddCharCharacters },
-        { myViewAddCharacters, myTxtfldAddCharCharacters },
-        { myViewRemoveCharactersFromBegginningOrEnd, myTxtfldRemvCharBegOrEndNumberOfChars },
-        { myViewRemoveCharactersFromBegginningOrEnd, myTxtfldRemvCharBegOrEndNumberOfChars },
-        { myViewRemoveCharactersAtRange, myTxtfldRemvCharRangeNumOfChars },
-        { myViewAddOrReplaceExtension, myCmboxAddOrRepExtExtension },
-        { myViewAddOrReplaceExtension, myCmboxAddOrRepExtExtension },
-        { myViewRemoveExtension, nullptr },
-    };
-    if (tag < 0 || tag >= int(std::size(panels))) {
-        return;
-    }
-    const Panel& panel = panels[tag];
-    myStackSettings->setCurrentWidget(panel.view);
-    if (auto* field = qobject_cast<QLineEdit*>(panel.focus)) {
-        field->selectAll();
-        field->setFocus(Qt::OtherFocusReason);
-    } else if (auto* comboBox = qobject_cast<QComboBox*>(panel.focus)) {
-        comboBox->lineEdit()->selectAll();
-        comboBox->setFocus(Qt::OtherFocusReason);
-    }
+    myMethodPanels->showPanel(tag);
 }
 
 void VelnoController::setAddFiles(bool on)
@@ -541,7 +289,7 @@ void VelnoController::setRecurseFolder(bool on)
 
 void VelnoController::preserveExtensionOfSequentialNumbering(bool on)
 {
-    myCmbboxSeqNumExtension->setEnabled(!on);
+    myMethodPanels->setSequentialExtensionEnabled(!on);
 }
 
 } // namespace velno

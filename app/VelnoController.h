@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/FilesTableModel.h"
+#include "app/MethodRequest.h"
+#include "app/Outlets.h"
 #include "app/TransparentDraggedWindow.h"
 #include "model/RenamedPathPairContainerDelegate.h"
 #include "strings/StringsManager.h"
@@ -8,60 +10,54 @@
 #include <QObject>
 #include <QStringList>
 
+#include <chrono>
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QDialog;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QMessageBox;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QSlider;
-class QStackedWidget;
-class QTableView;
+class QTimer;
 
 namespace velno {
 
+class ExtensionList;
 class FilesAndFoldersDialog;
 class FilesRenamer;
-class SequentialNumberChecker;
-class Stepper;
+class MethodPanels;
+class RunProgress;
+class SettingsBinding;
 class UserDefaults;
+class WindowShell;
 
-// Runs the whole user interface: the application's delegate, the delegate of
-// its windows, the data source of the file table and of the two extension
-// combo boxes, the target of every control.
+// The owner of the user interface: the application's delegate, the data
+// source of the file table and the target of the commands. It makes the
+// parts of the window and wires them:
+// - WindowShell loads the windows and fills in the outlets (inherited from
+//   Outlets, so each is reachable here by its name), and answers for the
+//   windows' frames, the error sheet, the donation window and the links;
+// - MethodPanels shows the Method popup's panel and reads it into one
+//   request; ExtensionList is the data source of the two extension boxes;
+// - SettingsBinding loads and saves the settings from one table;
+// - RunProgress draws the progress bar of a rename run.
 //
 // Qt stands in for the desktop framework the design was made for:
 // - application loop: QApplication; main() builds the controller, calls
 //   awakeFromNib() and opens the command-line paths, then runs exec();
 // - opening documents: the paths of the command line (a .desktop entry's %F);
-// - window delegate: an event filter on each window for QEvent::Close and
-//   QEvent::WindowDeactivate; a window's "frameAutosaveName" property names it;
 // - sheets: window-modal dialogs opened with QDialog::open(), which returns at
 //   once, so nothing here ever blocks in a nested event loop;
 // - dropping: TransparentDraggedWindow (QMainWindow) with text/uri-list;
 // - table data source: FilesTableModel over a QTableView;
-// - combo box data source: editable QComboBox, refilled from the list, with
-//   our own inline completion;
 // - controls: QCheckBox, QRadioButton, QLineEdit with a Stepper, QComboBox
 //   whose items carry their tags as item data (Qt::UserRole);
 // - delayed call: QTimer::singleShot;
 // - defaults store: UserDefaults (QSettings, ini format);
 // - localized strings: qtTrId over an ID-based translation;
 // - workspace: QDesktopServices::openUrl.
-//
-// Outlets are public, non-owning pointers into the windows, which the
-// controller owns as the loaded interface files.
 class VelnoController : public QObject,
+                        public Outlets,
                         public RenamedPathPairContainerDelegate,
                         public DragToWindowDelegate,
                         public FilesTableDataSource
@@ -97,12 +93,31 @@ public:
     QMessageBox* undoConfirmation() const { return myUndoConfirmation; }
     void undoConfirmationDidEnd(int returnCode);
 
-    // Method panels and the intake switches.
+    // Method panels, preview and run.
     void setRenamingKindViewToBox(int tag);
+    // Who asked for a preview: the command (button, Return) or the timer of
+    // "Preview as you type".
+    enum class PreviewTrigger
+    {
+        Command,
+        Typing,
+    };
+    // The one way to a preview: reads the panels into a request, computes
+    // the names, and shows what came out.
+    void previewNewNames(PreviewTrigger trigger);
+    // Computes the new names REQUEST asks for into the table; no value when
+    // the engine threw (its message is showing then).
+    std::optional<int> computeNewNames(const MethodRequest& request);
+    // What a preview's run result does to the window: the rename button, the
+    // rows' reasons and the status line's summary, and for the command the
+    // error sheet of a result that refuses the run.
+    void previewDidEnd(const MethodRequest& request, int result, PreviewTrigger trigger);
+    bool newNamesStale() const override;
     void showErrorMessageOfPathPairState(int state);
     void endOneRenaming() override;
-    // Runs 1.5 s after a rename run: clears the list or quits, as the
-    // preferences say, unless the run failed for some item.
+    // Runs a moment after a rename run (afterRenamingDelay()): clears the
+    // list or quits, as the preferences say, unless the run failed for some
+    // item.
     void careForSomethingAfterRenaming();
     RowMark markOfRow(int row) const override;
 
@@ -121,18 +136,24 @@ public:
     void setExtensionsListToArray();
     void setExtensionsListToTextView();
     void setExtensionsListToComboBox();
-    int numberOfItemsInComboBox() const;
-    QString objectValueForItemAtIndex(int index) const;
     QString completedString(const QString& typed) const;
-    const QStringList& extensionsList() const { return myAExtensionsList; }
+    const QStringList& extensionsList() const;
 
     FilesRenamer& renamer() const { return *myFrRenamer; }
     UserDefaults& userDefaults() const { return *myUserDefaults; }
+    WindowShell& shell() const { return *myShell; }
+    MethodPanels& methodPanels() const { return *myMethodPanels; }
+    ExtensionList& extensions() const { return *myExtensions; }
+    const SettingsBinding& settingsBinding() const { return *mySettings; }
 
-    // Test hooks: what terminate() does after saving, and the clock that
-    // seeds the donation draw.
+    // Test hooks: what terminate() does after saving, the clock that seeds
+    // the donation draw, and how long the window waits after a run.
     void setQuitHandler(std::function<void()> handler) { myQuitHandler = std::move(handler); }
     void setLaunchTimeSource(std::function<std::time_t()> source) { myLaunchTimeSource = std::move(source); }
+    void setAfterRenamingDelay(std::chrono::milliseconds delay) { myAfterRenamingDelay = delay; }
+    std::chrono::milliseconds afterRenamingDelay() const { return myAfterRenamingDelay; }
+    // How long "Preview as you type" waits after the last change.
+    QTimer* previewTimer() const { return myPreviewTimer; }
 
 public slots:
     void openFiles();
@@ -158,127 +179,48 @@ signals:
     // wait on it.
     void caredForSomethingAfterRenaming();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void loadInterface();
     void connectActions();
-    void linkStepper(QLineEdit* field, Stepper* stepper);
-    void setUpExtensionComboBox(QComboBox* comboBox);
-    void completeTypedText(QComboBox* comboBox, const QString& typed);
+    // The method, a field or a switch that feeds the names changed, or the
+    // list did: the names shown may no longer be the ones a preview would
+    // make.
+    void namesInputChanged();
+    void listChanged();
+    void updateRenameButton();
     void showErrorText(const QString& text);
     // Ctrl+Z undoes the last rename only while the list is empty.
     void updateUndoShortcut();
-    void openLocalizedUrl(const QString& key);
-    void setUpEmptyListHint();
-    void restoreWindowFrames();
-    void saveWindowFrames();
-    void applyDonationRule();
-    void restoreNumberField(const QString& key, QLineEdit* field, Stepper* stepper);
-    float sliderFloatValue() const;
     // Runs an engine call; whatever it throws becomes a message on the main
     // window instead of reaching Qt's event loop. False when it threw.
     bool callingEngine(const std::function<void()>& call);
-    // Preview and rename run (VelnoControllerPreview.cpp).
-    void setUpPreview();
-    int makeNewNames(int tag);
-    void drawProgressIfChanged();
-    // Gives the bar the steps counted since it was last set.
-    void showAllProgressSteps();
 
-public:
-    // Outlets, in the order of the interface's inventory.
-    QDialog* myWindowErrorMessage = nullptr;
-    TransparentDraggedWindow* myWindowMain = nullptr;
-    QWidget* myWindowPreferences = nullptr;
-    QWidget* myWindowDonation = nullptr;
-    QWidget* myViewRemoveExtension = nullptr;
-    QWidget* myViewAddCharacters = nullptr;
-    QWidget* myViewAddOrReplaceExtension = nullptr;
-    QWidget* myViewSequentialNumber = nullptr;
-    QWidget* myViewRemoveCharactersFromBegginningOrEnd = nullptr;
-    QWidget* myViewFindAndReplace = nullptr;
-    QWidget* myViewRemoveCharactersAtRange = nullptr;
-    QWidget* myViewChangeCases = nullptr;
-    QGroupBox* myBoxSettings = nullptr;
-    QCheckBox* myBtnAddFiles = nullptr;
-    QCheckBox* myBtnAddFolders = nullptr;
-    QCheckBox* myBtnRecursingFolder = nullptr;
-    QPushButton* myBtnRenameNow = nullptr;
-    QProgressBar* myPidIndicator = nullptr;
-    QComboBox* myPubtnRenamingMethods = nullptr;
-    QTableView* myTblviewFilesList = nullptr;
-    QLabel* myTxtfldStatusMessage = nullptr;
-    QRadioButton* myBtnclPrefClearListAutomatically = nullptr;
-    QRadioButton* myBtnclPrefQuitApplication = nullptr;
-    QPlainTextEdit* myTxtviewPrefExtensionsList = nullptr;
-    QSlider* mySldrPrefOpaqueLevel = nullptr;
-    QLabel* myTxtfldErrorMessage = nullptr;
-    QCheckBox* myBtnChangeCasesPreserveExtension = nullptr;
-    QCheckBox* myBtnRemvCharRangePreserveExtension = nullptr;
-    QRadioButton* myBtnclRemvCharRangeFromEnd = nullptr;
-    QRadioButton* myBtnclRemvCharRangeFromBeginning = nullptr;
-    Stepper* myStprRemvCharRangeFromNumber = nullptr;
-    Stepper* myStprRemvCharRangeNumOfChars = nullptr;
-    QLineEdit* myTxtfldRemvCharRangeFromNumber = nullptr;
-    QLineEdit* myTxtfldRemvCharRangeNumOfChars = nullptr;
-    QCheckBox* myBtnFindRepCaseInsensitive = nullptr;
-    QCheckBox* myBtnFindRepPreserveExtension = nullptr;
-    QCheckBox* myBtnFindRepRegularExpression = nullptr;
-    QCheckBox* myBtnFindRepReplaceAllFound = nullptr;
-    QLineEdit* myTxtfldFindRepFindString = nullptr;
-    QLineEdit* myTxtfldFindRepReplaceString = nullptr;
-    QCheckBox* myBtnRemvCharBegOrEndPreserveExtension = nullptr;
-    Stepper* myStprRemvCharBegOrEndNumberOfChars = nullptr;
-    QLineEdit* myTxtfldRemvCharBegOrEndNumberOfChars = nullptr;
-    QCheckBox* myBtnSeqNumPreserveExtension = nullptr;
-    QCheckBox* myBtnSeqNumSameFigures = nullptr;
-    QComboBox* myCmbboxSeqNumExtension = nullptr;
-    QComboBox* myPubtnSeqNumSort = nullptr;
-    Stepper* myStprSeqNumFirstNumber = nullptr;
-    Stepper* myStprSeqNumLeastFigures = nullptr;
-    Stepper* myStprSeqNumStepValue = nullptr;
-    QLineEdit* myTxtfldSeqNumFirstNumber = nullptr;
-    QLineEdit* myTxtfldSeqNumLeastFigures = nullptr;
-    QLineEdit* myTxtfldSeqNumPrefix = nullptr;
-    QLineEdit* myTxtfldSeqNumStepValue = nullptr;
-    QLineEdit* myTxtfldSeqNumSuffix = nullptr;
-    QComboBox* myCmboxAddOrRepExtExtension = nullptr;
-    QLineEdit* myTxtfldAddCharCharacters = nullptr;
-
-private:
     // Owned, in the order they are made.
     std::unique_ptr<FilesRenamer> myFrRenamer;
-    QStringList myAExtensionsList;
     StringsManager mySmManager;
     std::unique_ptr<UserDefaults> myUserDefaults;
     FilesTableModel* myTableModel = nullptr;
-    // The content of myBoxSettings, one page per panel.
-    QStackedWidget* myStackSettings = nullptr;
+    // The windows; destroyed first, before what they show.
+    std::unique_ptr<WindowShell> myShell;
+    MethodPanels* myMethodPanels = nullptr;
+    ExtensionList* myExtensions = nullptr;
+    std::unique_ptr<SettingsBinding> mySettings;
+    std::unique_ptr<RunProgress> myProgress;
     FilesAndFoldersDialog* myOpenPanel = nullptr;
     QMessageBox* myUndoConfirmation = nullptr;
     QAction* myActionUndoLastRename = nullptr;
-    // Shown over the table while the list is empty.
-    QLabel* myEmptyListHint = nullptr;
-    // The loaded interface files; destroyed first, before what they show.
-    std::unique_ptr<TransparentDraggedWindow> myMainWindowOwner;
-    std::unique_ptr<QWidget> myPreferencesOwner;
-    std::unique_ptr<QWidget> myDonationOwner;
 
     std::function<void()> myQuitHandler;
     std::function<std::time_t()> myLaunchTimeSource;
+    std::chrono::milliseconds myAfterRenamingDelay { 1500 };
     bool myBTerminated = false;
 
-    // Preview and rename run.
-    SequentialNumberChecker* mySequentialNumberChecker = nullptr;
-    // The progress bar as it was last drawn: filled length and text.
-    int myIDrawnProgress = -1;
-    QString myStrDrawnProgress;
-    // The run's steps, ahead of the bar's value between redraws, and the
-    // value this controller last gave the bar.
-    int myIProgressSteps = 0;
-    int myIProgressValueShown = -1;
+    // The preview the table shows: what it asked and its result; none
+    // before the first, after a run, and while the list is empty.
+    std::optional<MethodRequest> myPreviewedRequest;
+    int myIPreviewResult = 0;
+    bool myBListChangedSincePreview = false;
+    bool myBPreviewStale = false;
+    QTimer* myPreviewTimer = nullptr;
     // The table marks what the last run did until the next preview.
     bool myBShowingRunOutcomes = false;
     bool myBLastRunFailed = false;

@@ -1,90 +1,26 @@
 #include "app/VelnoController.h"
 
 #include "app/ControlValues.h"
-#include "app/SequentialNumberChecker.h"
+#include "app/MethodPanels.h"
+#include "app/RunProgress.h"
+#include "app/StateTexts.h"
 #include "engine/FilesRenamer.h"
 #include "platform/LocalizedStrings.h"
 #include "platform/PathString.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QIntValidator>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 
-#include <algorithm>
-#include <limits>
-#include <optional>
+#include <map>
 
 namespace velno {
 
 namespace {
-
-constexpr int afterRenamingDelayMs = 1500;
-
-// A number field with a floor: digits only, and on leaving it a value below
-// the floor (or nothing) becomes the floor.
-class FloorValidator : public QIntValidator
-{
-public:
-    FloorValidator(int floor, QObject* parent)
-        : QIntValidator(floor, std::numeric_limits<int>::max(), parent)
-    { }
-
-    void fixup(QString& input) const override
-    {
-        if (intValueOf(input) < bottom()) {
-            input = QString::number(bottom());
-        }
-    }
-};
-
-// The floor an interface file gave a number field ("minimum"), if any.
-std::optional<int> floorOf(const QLineEdit* field)
-{
-    const QVariant floor = field->property("minimum");
-    return floor.isValid() ? std::optional<int>(floor.toInt()) : std::nullopt;
-}
-
-// The field's integer, its text first brought up to the field's floor, so
-// that the field shows what the engine is given (a stored setting may hold
-// less).
-int intValueRaisedToFloor(QLineEdit* field)
-{
-    const int value = intValueOf(field->text());
-    const std::optional<int> floor = floorOf(field);
-    if (floor && value < *floor) {
-        field->setText(QString::number(*floor));
-        return *floor;
-    }
-    return value;
-}
-
-int negated(int value)
-{
-    return value == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -value;
-}
-
-bool isOn(const QAbstractButton* button)
-{
-    return stateOf(button) == 1;
-}
-
-// How much of the bar VALUE fills, in pixels: with the text it may show,
-// what a repaint would change.
-int filledLengthOf(const QProgressBar* bar, int value)
-{
-    const qint64 span = qint64(bar->maximum()) - bar->minimum();
-    const int length = bar->orientation() == Qt::Horizontal ? bar->width() : bar->height();
-    const qint64 done
-        = std::clamp(qint64(value), qint64(bar->minimum()), qint64(bar->maximum())) - bar->minimum();
-    return span > 0 ? int(done * length / span) : 0;
-}
 
 // While a regular-expression preview runs one interpreter per row, the
 // window cannot answer: say so with the cursor.
@@ -99,144 +35,122 @@ public:
 
 } // namespace
 
-void VelnoController::setUpPreview()
-{
-    mySequentialNumberChecker = new SequentialNumberChecker(this);
-    const QString checkerName = QStringLiteral("SequentialNumberChecker");
-    for (QLineEdit* field : myWindowMain->findChildren<QLineEdit*>()) {
-        if (field->property("textDelegate").toString() == checkerName) {
-            mySequentialNumberChecker->watch(field);
-        }
-        if (const std::optional<int> floor = floorOf(field)) {
-            field->setValidator(new FloorValidator(*floor, field));
-        }
-    }
-}
-
 // --- Preview ---
 
 void VelnoController::showNewNames()
 {
-    const int tag = myPubtnRenamingMethods->currentData().toInt();
+    previewNewNames(PreviewTrigger::Command);
+}
+
+void VelnoController::previewNewNames(PreviewTrigger trigger)
+{
+    myPreviewTimer->stop();
+    myMethodPanels->raiseFieldsToFloors();
+    const MethodRequest request = myMethodPanels->currentRequest();
+    if (const std::optional<int> result = computeNewNames(request)) {
+        previewDidEnd(request, *result, trigger);
+    } else {
+        // What the table shows now came from no whole preview.
+        myPreviewedRequest.reset();
+        updateRenameButton();
+    }
+}
+
+std::optional<int> VelnoController::computeNewNames(const MethodRequest& request)
+{
     int result = PPS_NO_NAME;
     bool computed = false;
     myBShowingRunOutcomes = false;
-    myTableModel->reloadData([&] { computed = callingEngine([&] { result = makeNewNames(tag); }); });
-    if (!computed) {
-        // The message of what the engine threw is showing already.
-        return;
+    myTableModel->reloadData([&] {
+        computed = callingEngine([&] {
+            std::optional<BusyCursor> busy;
+            if (request.method == MethodTag::FindAndReplace && request.regularExpression) {
+                busy.emplace();
+            }
+            result = makeNewNames(*myFrRenamer, request);
+        });
+    });
+    return computed ? std::optional<int>(result) : std::nullopt;
+}
+
+void VelnoController::previewDidEnd(const MethodRequest& request, int result, PreviewTrigger trigger)
+{
+    myPreviewedRequest = request;
+    myIPreviewResult = result;
+    myBListChangedSincePreview = false;
+    myBPreviewStale = false;
+    myTableModel->reloadStaleness();
+    myProgress->reset();
+    updateRenameButton();
+
+    const int rows = myFrRenamer->countOfAddedPaths();
+    std::map<int, int> rowsByState;
+    for (int row = 0; row < rows; ++row) {
+        ++rowsByState[myFrRenamer->pathPairStateAtIndex(row)];
     }
-    if (result == PPS_VALID || result == PPS_CASE_ONLY || result == PPS_UNCHANGED) {
-        myBtnRenameNow->setEnabled(true);
-    } else {
+    myTxtfldStatusMessage->setText(refusalSummary(rowsByState, rows));
+    // A preview made while typing says what it found in the rows and the
+    // status line; only the command opens the sheet, which would take the
+    // focus from the field being typed in.
+    if (rows > 0 && !allowsRenaming(result) && trigger == PreviewTrigger::Command) {
         showErrorMessageOfPathPairState(result);
     }
 }
 
-int VelnoController::makeNewNames(int tag)
+bool VelnoController::newNamesStale() const
 {
-    const auto text
-        = [this](const QString& typed) { return mySmManager.stringWithSlushAndColonConverted(typed); };
-    FilesRenamer& renamer = *myFrRenamer;
-    switch (tag) {
-    case 0: {
-        const QString find = text(myTxtfldFindRepFindString->text());
-        const QString replacement = text(myTxtfldFindRepReplaceString->text());
-        const bool caseInsensitive = isOn(myBtnFindRepCaseInsensitive);
-        const bool all = isOn(myBtnFindRepReplaceAllFound);
-        const bool preserve = isOn(myBtnFindRepPreserveExtension);
-        if (isOn(myBtnFindRepRegularExpression)) {
-            const BusyCursor busy;
-            return renamer.regularExpressionFindString(find, replacement, caseInsensitive, all, preserve);
-        }
-        return renamer.findString(find, replacement, caseInsensitive, all, preserve);
+    return myBPreviewStale && myPreviewedRequest && myFrRenamer->countOfAddedPaths() > 0;
+}
+
+void VelnoController::updateRenameButton()
+{
+    // Rename applies exactly what the table shows: a preview of what the
+    // controls say now, that lets the run go ahead, over a list with rows.
+    myBtnRenameNow->setEnabled(myPreviewedRequest && !myBPreviewStale && allowsRenaming(myIPreviewResult)
+        && myFrRenamer->countOfAddedPaths() > 0);
+}
+
+void VelnoController::namesInputChanged()
+{
+    const bool fresh = myPreviewedRequest && !myBListChangedSincePreview
+        && *myPreviewedRequest == myMethodPanels->currentRequest();
+    if (myBPreviewStale != !fresh) {
+        myBPreviewStale = !fresh;
+        myTableModel->reloadStaleness();
     }
-    case 1: {
-        const std::optional<QString> extension = isOn(myBtnSeqNumPreserveExtension)
-            ? std::nullopt
-            : std::optional<QString>(text(myCmbboxSeqNumExtension->currentText()));
-        return renamer.sequentialNumberWithPrefix(text(myTxtfldSeqNumPrefix->text()),
-            text(myTxtfldSeqNumSuffix->text()), extension, intValueOf(myTxtfldSeqNumFirstNumber->text()),
-            intValueOf(myTxtfldSeqNumStepValue->text()), intValueOf(myTxtfldSeqNumLeastFigures->text()),
-            isOn(myBtnSeqNumSameFigures));
+    updateRenameButton();
+    if (!fresh && stateOf(myBtnPrefPreviewAsYouType) == 1 && myFrRenamer->countOfAddedPaths() > 0) {
+        myPreviewTimer->start();
+    } else {
+        myPreviewTimer->stop();
     }
-    case 2:
-        return renamer.changeCharactersToUppercasesWithExtensionPreserved(
-            isOn(myBtnChangeCasesPreserveExtension));
-    case 3:
-        return renamer.changeCharactersToLowercasesWithExtensionPreserved(
-            isOn(myBtnChangeCasesPreserveExtension));
-    case 4:
-        return renamer.changeCharactersCapitalizedWithExtensionPreserved(
-            isOn(myBtnChangeCasesPreserveExtension));
-    case 5:
-        return renamer.addStringAtBegging(text(myTxtfldAddCharCharacters->text()));
-    case 6:
-        return renamer.addStringAtEnd(text(myTxtfldAddCharCharacters->text()));
-    case 7:
-        return renamer.addStringBeforeExtension(text(myTxtfldAddCharCharacters->text()));
-    case 8:
-        return renamer.removeCharacters(intValueOf(myTxtfldRemvCharBegOrEndNumberOfChars->text()), 0,
-            isOn(myBtnRemvCharBegOrEndPreserveExtension));
-    case 9:
-        return renamer.removeCharacters(negated(intValueOf(myTxtfldRemvCharBegOrEndNumberOfChars->text())), 0,
-            isOn(myBtnRemvCharBegOrEndPreserveExtension));
-    case 10: {
-        const int count = intValueOf(myTxtfldRemvCharRangeNumOfChars->text());
-        const int from = intValueRaisedToFloor(myTxtfldRemvCharRangeFromNumber);
-        return renamer.removeCharacters(isOn(myBtnclRemvCharRangeFromEnd) ? negated(count) : count, from - 1,
-            isOn(myBtnRemvCharRangePreserveExtension));
+}
+
+void VelnoController::listChanged()
+{
+    myBListChangedSincePreview = true;
+    if (myFrRenamer->countOfAddedPaths() == 0) {
+        myPreviewedRequest.reset();
     }
-    case 11:
-        return renamer.addExtension(text(myCmboxAddOrRepExtExtension->currentText()));
-    case 12:
-        return renamer.changeExtension(text(myCmboxAddOrRepExtExtension->currentText()));
-    case 13:
-        return renamer.removeExtension();
-    default:
-        // A popup item without one of the tags: nothing to compute, nothing
-        // to rename.
-        return PPS_NO_NAME;
-    }
+    namesInputChanged();
 }
 
 void VelnoController::showErrorMessageOfPathPairState(int state)
 {
-    switch (state) {
-    case PPS_EXIST:
-        showErrorText(localizedStringForKey(QStringLiteral("ErrMessageExist")));
-        break;
-    case PPS_LONG:
-        showErrorText(localizedStringForKey(QStringLiteral("ErrMessageLong")));
-        break;
-    case PPS_DOT_BEGINNING:
-        showErrorText(localizedStringForKey(QStringLiteral("ErrMessageDotBeginning")));
-        break;
-    case PPS_INVALID_REGEXP:
-        showErrorText(localizedStringForKey(QStringLiteral("ErrMessageInvalidRegexp")));
-        break;
-    case PPS_INVALID_CHARACTER:
-        showErrorText(localizedStringForKey(QStringLiteral("ErrMessageInvalidCharacter")));
-        break;
-    case PPS_NO_NAME:
-        showErrorText(localizedStringForKey(QStringLiteral("ErrMessageNoName")));
-        break;
-    default:
-        showErrorText(localizedStringForKey(QStringLiteral("ErrMessageUnknownState")).arg(state));
-        break;
-    }
+    showErrorText(sheetTextOfState(state));
 }
 
 // --- Rename run ---
 
 void VelnoController::renameActually()
 {
+    // The button is off whenever this would apply names the window no
+    // longer shows; a call from elsewhere is held to the same rule.
+    if (!myBtnRenameNow->isEnabled()) {
+        return;
+    }
     const int rows = myFrRenamer->countOfAddedPaths();
-    // A range of 0 to 0 would make the bar a busy indicator; an empty list
-    // leaves it empty instead.
-    myPidIndicator->setRange(0, std::max(rows, 1));
-    myPidIndicator->setValue(0);
-    drawProgressIfChanged();
+    myProgress->start(rows);
 
     int ticked = 0;
     for (int row = 0; row < rows; ++row) {
@@ -244,7 +158,7 @@ void VelnoController::renameActually()
     }
     // Engine failures are shown by callingEngine; the outcomes tell the rest.
     callingEngine([this] { myFrRenamer->renameOldPathsToNew(); });
-    showAllProgressSteps();
+    myProgress->showAllSteps();
     // The engine refuses to start (or stops) a run it cannot journal; the
     // counts alone would not say why nothing moved.
     if (!myFrRenamer->lastRunError().isEmpty()) {
@@ -264,49 +178,16 @@ void VelnoController::renameActually()
                   .arg(renamed)
                   .arg(ticked - renamed)
             : localizedStringForKey(QStringLiteral("MessageDone")));
-    QTimer::singleShot(afterRenamingDelayMs, this, &VelnoController::careForSomethingAfterRenaming);
-    myBtnRenameNow->setEnabled(false);
+    QTimer::singleShot(myAfterRenamingDelay, this, &VelnoController::careForSomethingAfterRenaming);
+    // The names shown are the ones just applied: nothing to rename again.
+    myPreviewedRequest.reset();
+    myBPreviewStale = false;
+    updateRenameButton();
 }
 
 void VelnoController::endOneRenaming()
 {
-    // Whoever set the bar since (a new run, a cleared list) set where the
-    // count goes on from.
-    if (myPidIndicator->value() != myIProgressValueShown) {
-        myIProgressSteps = myPidIndicator->value();
-        myIProgressValueShown = myIProgressSteps;
-    }
-    ++myIProgressSteps;
-    // QProgressBar::setValue costs about a microsecond even when it draws
-    // nothing (it builds a style option to decide whether to), some 3 % of
-    // a rename: the bar hears of a step only when its drawing would change.
-    // The run does not return to the event loop until it ends, so the bar
-    // is drawn here.
-    if (myPidIndicator->isTextVisible()
-        || filledLengthOf(myPidIndicator, myIProgressSteps) != myIDrawnProgress) {
-        showAllProgressSteps();
-    }
-}
-
-void VelnoController::showAllProgressSteps()
-{
-    // A bar set by someone else since has no steps of ours to show.
-    if (myPidIndicator->value() == myIProgressValueShown && myIProgressSteps != myIProgressValueShown) {
-        myPidIndicator->setValue(myIProgressSteps);
-        myIProgressValueShown = myPidIndicator->value();
-        drawProgressIfChanged();
-    }
-}
-
-void VelnoController::drawProgressIfChanged()
-{
-    const int filled = filledLengthOf(myPidIndicator, myPidIndicator->value());
-    const QString text = myPidIndicator->isTextVisible() ? myPidIndicator->text() : QString();
-    if (filled != myIDrawnProgress || text != myStrDrawnProgress) {
-        myIDrawnProgress = filled;
-        myStrDrawnProgress = text;
-        myPidIndicator->repaint();
-    }
+    myProgress->step();
 }
 
 void VelnoController::careForSomethingAfterRenaming()
@@ -315,10 +196,11 @@ void VelnoController::careForSomethingAfterRenaming()
     // whatever the preferences say: clearing or quitting would hide the
     // failure.
     if (!myBLastRunFailed) {
-        if (isOn(myBtnclPrefClearListAutomatically)) {
-            myPidIndicator->setValue(0);
+        if (stateOf(myBtnclPrefClearListAutomatically) == 1) {
+            myProgress->reset();
             myTableModel->reloadData(
                 [this] { callingEngine([this] { myFrRenamer->clearRenamedPathPairs(); }); });
+            listChanged();
             myTxtfldStatusMessage->setText(QString());
         } else {
             terminate();
@@ -330,7 +212,10 @@ void VelnoController::careForSomethingAfterRenaming()
 RowMark VelnoController::markOfRow(int row) const
 {
     if (!myBShowingRunOutcomes) {
-        return {};
+        // A row never previewed has no name to refuse.
+        const QString reason
+            = myPreviewedRequest ? reasonOfState(myFrRenamer->pathPairStateAtIndex(row)) : QString();
+        return reason.isEmpty() ? RowMark {} : RowMark { RowMark::Refused, reason };
     }
     const RenameOutcome outcome = myFrRenamer->renameOutcomeAtIndex(row);
     switch (outcome.kind) {

@@ -61,6 +61,8 @@ void VelnoController::willDisplayCell(TableCell* cell, const QString& column, in
 void VelnoController::sortFilesOfList(int tag)
 {
     myTableModel->reloadData([&] { callingEngine([&] { myFrRenamer->sortPathPairsOrderBy(tag); }); });
+    // The rows keep their names, but numbering would give them others now.
+    listChanged();
 }
 
 } // namespace velno

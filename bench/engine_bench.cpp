@@ -1,7 +1,7 @@
 // The engine's phases in-process, on trees of 10,000 and 100,000 files laid
 // out flat or in folders of 100: intake, a second intake of the same tree
 // (every path a duplicate), three previews (each one validates every row),
-// three sorts and a rename run. Only the phase itself is timed; making trees
+// a recipe of five steps, three sorts and a rename run. Only the phase itself is timed; making trees
 // and filling the list happen outside the timed region.
 //
 //   build/bin/engine_bench [--benchmark_filter=REGEX]
@@ -27,6 +27,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <fcntl.h>
@@ -207,6 +208,22 @@ void BM_PreviewReplace(benchmark::State& state)
         [](velno::FilesRenamer& renamer) { return renamer.findString(u"f"_s, u"g"_s, false, true, false); });
 }
 
+// Five literal replacements in a row (f to g, on to k): the steps before
+// the last work on names in memory, and only the last name is validated,
+// so this costs little more than one replacement.
+void BM_PreviewRecipeOfFiveSteps(benchmark::State& state)
+{
+    velno::Recipe recipe;
+    for (const char16_t letter : std::u16string_view(u"fghij")) {
+        velno::RenameStep step(velno::StepMethod::Replace);
+        step.arguments.find = QChar(letter);
+        step.arguments.replacement = QChar(letter + 1);
+        recipe.steps.push_back(step);
+    }
+    previewBenchmark(
+        state, [&](velno::FilesRenamer& renamer) { return renamer.makeRenamedFilenamesWithRecipe(recipe); });
+}
+
 void BM_PreviewNumbering(benchmark::State& state)
 {
     previewBenchmark(state, [](velno::FilesRenamer& renamer) {
@@ -290,6 +307,7 @@ void sizes(benchmark::internal::Benchmark* benchmark)
 BENCHMARK(BM_Intake)->Apply(sizes);
 BENCHMARK(BM_SecondIntake)->Apply(sizes);
 BENCHMARK(BM_PreviewReplace)->Apply(sizes);
+BENCHMARK(BM_PreviewRecipeOfFiveSteps)->Apply(sizes);
 BENCHMARK(BM_PreviewNumbering)->Apply(sizes);
 BENCHMARK(BM_PreviewUppercase)->Apply(sizes);
 BENCHMARK(BM_SortByName)->Apply(sizes);

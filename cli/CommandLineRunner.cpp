@@ -8,6 +8,7 @@
 #include "model/RenameOutcome.h"
 #include "model/RenamedPathPair.h"
 #include "platform/FileManager.h"
+#include "platform/TypedPath.h"
 #include "strings/PerlWrapper.h"
 
 #include <QDateTime>
@@ -37,6 +38,7 @@ const char* const stateNames[] = {
     "PPS_DOT_BEGINNING",
     "PPS_INVALID_REGEXP",
     "PPS_INVALID_CHARACTER",
+    "PPS_DUPLICATE",
 };
 
 QByteArray stateName(int state)
@@ -69,6 +71,8 @@ QString stateWord(int state)
         return u"invalid regex"_s;
     case PPS_INVALID_CHARACTER:
         return u"invalid character"_s;
+    case PPS_DUPLICATE:
+        return u"duplicate"_s;
     }
     return u"state "_s + QString::number(state);
 }
@@ -94,18 +98,15 @@ QString stateMessage(int state, bool timedOut)
         return u"the regular expression is not valid"_s;
     case PPS_INVALID_CHARACTER:
         return u"a new name holds a character that names cannot hold (\"/\")"_s;
+    case PPS_DUPLICATE:
+        return u"two or more rows would get the same new name"_s;
     }
     return u"a row is in state "_s + QString::number(state);
 }
 
-bool allowsRenaming(int result)
-{
-    return result == PPS_VALID || result == PPS_CASE_ONLY || result == PPS_UNCHANGED;
-}
-
 bool isFault(int state)
 {
-    return state >= PPS_EXIST && state <= PPS_INVALID_CHARACTER;
+    return state >= PPS_EXIST && state <= PPS_DUPLICATE;
 }
 
 bool moveFailed(const RenameOutcome& outcome)
@@ -161,26 +162,6 @@ int CommandLineRunner::run(const QStringList& arguments)
     return run(std::get<CommandLineRequest>(parsed));
 }
 
-QString CommandLineRunner::absoluteCleanPath(const QString& path, const QString& workingDirectory)
-{
-    const QString joined = path.startsWith(u'/') ? path : workingDirectory + u'/' + path;
-    QStringList segments;
-    for (const QString& segment : joined.split(u'/', Qt::SkipEmptyParts)) {
-        if (segment == "."_L1) {
-            continue;
-        }
-        if (segment == ".."_L1) {
-            // Above the root is the root.
-            if (!segments.isEmpty()) {
-                segments.removeLast();
-            }
-            continue;
-        }
-        segments << segment;
-    }
-    return u'/' + segments.join(u'/');
-}
-
 int CommandLineRunner::run(const CommandLineRequest& request)
 {
     if (request.action == CommandLineRequest::Action::Help) {
@@ -203,11 +184,11 @@ int CommandLineRunner::run(const CommandLineRequest& request)
             return usageError(
                 u"the working folder cannot be determined, so "_s + typed + u" cannot be found"_s);
         }
-        const QString path = absoluteCleanPath(typed, myStrWorkingDirectory);
-        if (!FileManager::defaultManager().fileExistsAtPath(path)) {
+        const std::optional<QString> path = absolutePathAsTheKernelReadsIt(typed, myStrWorkingDirectory);
+        if (!path || !FileManager::defaultManager().fileExistsAtPath(*path)) {
             return usageError(u"no such file or folder: "_s + typed);
         }
-        paths << path;
+        paths << *path;
     }
 
     myOutcome = std::make_unique<Outcome>();
@@ -482,6 +463,12 @@ int CommandLineRunner::undo(const CommandLineRequest& request)
         print(myOut,
             u"run "_s + result.run + u": "_s + QString::number(result.restored) + u" restored, "_s
                 + QString::number(result.skipped.size()) + u" skipped"_s);
+    }
+    if (!result.journalError.isEmpty()) {
+        print(myErr,
+            u"velno-cli: "_s + displayText(result.journalError)
+                + u"; the run may be offered for undo again"_s);
+        return ExitUndoSkipped;
     }
     return result.skipped.empty() ? ExitDone : ExitUndoSkipped;
 }

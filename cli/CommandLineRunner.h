@@ -43,10 +43,6 @@ public:
     int run(const QStringList& arguments);
     int run(const CommandLineRequest& request);
 
-    // The path made absolute against the directory, with "." and ".."
-    // segments, repeated and trailing "/" removed, looking at the text only.
-    static QString absoluteCleanPath(const QString& path, const QString& workingDirectory);
-
 private:
     struct Row;
     struct Outcome;

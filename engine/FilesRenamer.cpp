@@ -2,6 +2,7 @@
 
 #include "engine/JournalingFileManager.h"
 #include "engine/RenameJournal.h"
+#include "engine/RenamePlan.h"
 #include "model/RenamedPathPair.h"
 #include "platform/FileManager.h"
 
@@ -64,17 +65,22 @@ bool FilesRenamer::renameOldPathsToNew()
 {
     using namespace Qt::StringLiterals;
     myStrLastRunError.clear();
-    const std::vector<const RenamedPathPair*> pairs = myRppcContainer.tickedPathPairsInRunOrder();
-    if (!myBJournaling || pairs.empty()) {
-        return myRppcContainer.renameOldPathsToNew();
+    const std::vector<MoveStep> steps = RenamePlan::runSteps(myRppcContainer);
+    if (!myBJournaling || steps.empty()) {
+        return RenamePlan::run(myRppcContainer, steps);
     }
 
+    // One entry per ticked row, in the order of the rows' first moves.
     std::vector<JournalPlanEntry> plan;
-    plan.reserve(pairs.size());
+    plan.reserve(steps.size());
     FileManager& manager = FileManager::defaultManager();
-    for (const RenamedPathPair* pair : pairs) {
-        const QString source = pair->absoluteSourcePath();
-        plan.push_back({ source, pair->absoluteDestinationPath(), manager.identityAtPath(source) });
+    for (const MoveStep& step : steps) {
+        if (step.kind == MoveStep::FromTemporary) {
+            continue;
+        }
+        const RenamedPathPair& pair = *myRppcContainer.pathPairAtRenamingIndex(step.move);
+        const QString source = pair.absoluteSourcePath();
+        plan.push_back({ source, pair.absoluteDestinationPath(), manager.identityAtPath(source) });
     }
     QString error;
     const std::unique_ptr<RenameJournalWriter> journal = RenameJournalWriter::begin(plan, &error);
@@ -88,7 +94,7 @@ bool FilesRenamer::renameOldPathsToNew()
     std::int64_t moves = 0;
     {
         JournalingFileManager journaling(*journal, plan);
-        renamedAny = myRppcContainer.renameOldPathsToNew();
+        renamedAny = RenamePlan::run(myRppcContainer, steps);
         journalFailed = journaling.journalFailed();
         moves = journaling.moves();
     }
@@ -119,6 +125,11 @@ RenameOutcome FilesRenamer::renameOutcomeAtIndex(int index) const
 const RenamedPathPair* FilesRenamer::pathPairAtIndex(int index) const
 {
     return myRppcContainer.pathPairAtViewIndex(index);
+}
+
+int FilesRenamer::relatedRowAtIndex(int index) const
+{
+    return myRppcContainer.relatedViewIndex(index);
 }
 
 } // namespace velno

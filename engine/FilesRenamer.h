@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Recipe.h"
 #include "engine/RenamingMethod.h"
 #include "model/PathPairState.h"
 #include "model/RenameOutcome.h"
@@ -7,11 +8,14 @@
 #include "strings/PerlWrapper.h"
 #include "strings/StringsManager.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -49,6 +53,10 @@ public:
     void addAbsoluteSourceFilePath(const QString& path);
     void addAbsoluteSourceFolderPath(const QString& path);
 
+    // Ours: each path as one item, file or folder, never walked, as a list of
+    // names means them; a path that names nothing is skipped.
+    void addAbsoluteSourceItemPaths(const QStringList& paths);
+
     // Pass-through to the list; indexes are view indexes.
     int countOfAddedPaths() const;
     QString relativeSourcePathAtIndex(int index) const;
@@ -73,8 +81,24 @@ public:
     // outside the list).
     RenameOutcome renameOutcomeAtIndex(int index) const;
     const RenamedPathPair* pathPairAtIndex(int index) const;
+    // Ours: the row that wants the same new name as a duplicate row, or whose
+    // item moves off a row's new name first; -1 for none.
+    int relatedRowAtIndex(int index) const;
 
-    // Name generation; each returns the run result (a PathPairState).
+    // Ours: names given row by row (edited in the table, read from a list),
+    // as the last component only: the row stays in its folder. Each is
+    // validated as a preview's, the batch is reviewed again (a new name may
+    // make or end a duplicate) and the run result comes back. Later previews
+    // keep such a name until it is cleared.
+    int setDestinationByHand(const QString& component, int index);
+    int setDestinationsByHand(const std::vector<std::pair<int, QString>>& names);
+    void clearDestinationSetByHand(int index);
+    bool destinationSetByHandAtIndex(int index) const;
+    // Every row's view index by its absolute source path.
+    QHash<QString, int> indexesByAbsoluteSourcePath() const;
+
+    // Name generation; each returns the run result (a PathPairState). Each
+    // entry point is a recipe of one step.
     int findString(const QString& find, const QString& replacement, bool caseInsensitive,
         bool replacingAllFound, bool preservingExtension);
     int regularExpressionFindString(const QString& find, const QString& replacement, bool caseInsensitive,
@@ -99,24 +123,48 @@ public:
     using Argument = std::variant<QString, bool, int>;
     using ArgumentList = std::vector<Argument>;
 
-    // Ours: the regular-expression transform of every name part, through one
-    // interpreter (the arguments as the driver's, without the name); each
-    // result goes to `take` in order as it comes. Throws PerlLaunchException.
-    void regularExpressionTransform(
-        const QStringList& nameParts, const ArgumentList& arguments, const PerlWrapper::Take& take);
+    // The driver of the method codes; public so that tests can pass any
+    // code. Each code but numbering is a step (numbering has its own entry
+    // point and no transform here).
+    int makeRenamedFilenamesWithMethod(int method, const ArgumentList& arguments, bool extensionPreserved);
+    static QString stringAppendedExtension(const QString& extension, const std::optional<QString>& filename);
+
+    // Ours: runs the steps that are switched on, in order, over the list in
+    // view order. Each step works on the name the one before made (the
+    // first on the source's name) and numbers by view index; only the final
+    // name is given to the row and validated. A row whose expression is
+    // rejected by any step keeps its earlier name and is marked as the
+    // driver marks it. The run result is the driver's. The caller checks
+    // the steps' arguments first (Recipe::argumentError).
+    int makeRenamedFilenamesWithRecipe(const Recipe& recipe);
+    int makeRenamedFilenamesWithStep(const RenameStep& step);
+
     // Ours: on by default; off only to measure one interpreter per row.
     void setRegexBatching(bool on) { pwRegexp->setBatching(on); }
     // Ours: for tests, which cannot wait the default limit out.
     void setRegexTimeLimit(std::chrono::milliseconds limit) { pwRegexp->setTimeLimit(limit); }
 
-    // The driver; public so that tests can pass any method code.
-    int makeRenamedFilenamesWithMethod(int method, const ArgumentList& arguments, bool extensionPreserved);
-    static QString stringAppendedExtension(const QString& extension, const std::optional<QString>& filename);
-
 private:
-    void sourceFilename(QString* filename, QString* extension, bool extensionPreserved, int index) const;
-    std::optional<QString> transform(int method, const ArgumentList& arguments);
-    int regularExpressionOverList(const ArgumentList& arguments, bool extensionPreserved);
+    // After every row of a preview was validated: the batch's own review
+    // (see RenamePlan), then the run result over the rows.
+    int reviewedRunResult();
+    // A row whose name was set by hand gets it again; false for other rows,
+    // which the method names.
+    bool keepsNameSetByHand(int index);
+    // One step as a run sees it: what numbering works out once per run.
+    struct StepRun
+    {
+        const RenameStep& step;
+        int figures = 0;
+    };
+    StepRun startStep(const RenameStep& step, int count) const;
+    // The name of the row at view INDEX after the step, from NAME before it.
+    QString nameAfterStep(const StepRun& run, const QString& name, int index);
+    QString numberedName(const StepRun& run, const QString& name, int index) const;
+    std::optional<QString> transform(const RenameStep& step, const QString& namePart);
+    static bool isRegexStep(const RenameStep& step);
+    void regexStepOverRows(const RenameStep& step, const std::vector<int>& rows,
+        const std::function<QString(int)>& nameOf, const std::function<void(int, RegexRowResult&&)>& take);
 
     RenamedPathPairContainer myRppcContainer;
     bool myBAddingFiles = true;

@@ -1,30 +1,18 @@
 #include "engine/FilesRenamer.h"
 
+#include "engine/RenamePlan.h"
 #include "model/RenamedPathPair.h"
+#include "platform/FileSystemRulesCache.h"
 #include "platform/Log.h"
 #include "platform/PathString.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 namespace velno {
 
 namespace {
-
-const QString& stringArgument(const FilesRenamer::ArgumentList& arguments, std::size_t index)
-{
-    return std::get<QString>(arguments.at(index));
-}
-
-bool boolArgument(const FilesRenamer::ArgumentList& arguments, std::size_t index)
-{
-    return std::get<bool>(arguments.at(index));
-}
-
-int intArgument(const FilesRenamer::ArgumentList& arguments, std::size_t index)
-{
-    return std::get<int>(arguments.at(index));
-}
 
 bool isSurrogatePairAt(const QString& text, qsizetype position)
 {
@@ -113,10 +101,10 @@ QString capitalizedString(const QString& text)
 // Positions count UTF-16 code units. A bound that would fall inside a
 // surrogate pair moves outwards, so no character is cut in half: half a pair
 // is no character at all and could not be written as a file name.
-QString removedCharacters(const QString& name, int count, int start)
+QString removedCharacters(const QString& name, std::int64_t count, std::int64_t start)
 {
     const std::int64_t length = name.size();
-    const std::int64_t from = std::max(start, 0);
+    const std::int64_t from = std::max(start, std::int64_t(0));
     if (from >= length) {
         return name;
     }
@@ -142,155 +130,323 @@ QString removedCharacters(const QString& name, int count, int start)
 
 } // namespace
 
+namespace {
+
+RenameStep stepOf(StepMethod method, bool preservingExtension)
+{
+    RenameStep step(method);
+    step.preservingExtension = preservingExtension;
+    return step;
+}
+
+RenameStep textStep(StepMethod method, const QString& text)
+{
+    RenameStep step(method);
+    step.arguments.text = text;
+    return step;
+}
+
+RenameStep replaceStep(const QString& find, const QString& replacement, bool regex, bool caseInsensitive,
+    bool replacingAllFound, bool preservingExtension)
+{
+    RenameStep step = stepOf(StepMethod::Replace, preservingExtension);
+    step.arguments.find = find;
+    step.arguments.replacement = replacement;
+    step.arguments.regex = regex;
+    step.arguments.caseInsensitive = caseInsensitive;
+    step.arguments.replacingAllFound = replacingAllFound;
+    return step;
+}
+
+// Any count and start of the removal as a range step: a negative count
+// counts from the end, a negative start counts as 0. The ends of the integer
+// range move by one, which changes nothing for a name shorter than two
+// billion code units.
+RenameStep removalStep(int count, int fromIndex, bool preservingExtension)
+{
+    RenameStep step = stepOf(StepMethod::RemoveRange, preservingExtension);
+    step.arguments.fromEnd = count < 0;
+    step.arguments.count = count >= 0 ? count : count == INT_MIN ? INT_MAX : -count;
+    step.arguments.from = std::clamp(fromIndex, 0, INT_MAX - 1) + 1;
+    return step;
+}
+
+} // namespace
+
 int FilesRenamer::findString(const QString& find, const QString& replacement, bool caseInsensitive,
     bool replacingAllFound, bool preservingExtension)
 {
-    return makeRenamedFilenamesWithMethod(
-        FIND_AND_REPLACE, { find, replacement, caseInsensitive, replacingAllFound }, preservingExtension);
+    return makeRenamedFilenamesWithStep(
+        replaceStep(find, replacement, false, caseInsensitive, replacingAllFound, preservingExtension));
 }
 
 int FilesRenamer::regularExpressionFindString(const QString& find, const QString& replacement,
     bool caseInsensitive, bool replacingAllFound, bool preservingExtension)
 {
-    return makeRenamedFilenamesWithMethod(
-        REGULAR_EXPRESSION, { find, replacement, caseInsensitive, replacingAllFound }, preservingExtension);
+    return makeRenamedFilenamesWithStep(
+        replaceStep(find, replacement, true, caseInsensitive, replacingAllFound, preservingExtension));
 }
 
 int FilesRenamer::changeCharactersToLowercasesWithExtensionPreserved(bool preserved)
 {
-    return makeRenamedFilenamesWithMethod(TO_LOWERCASE, {}, preserved);
+    return makeRenamedFilenamesWithStep(stepOf(StepMethod::Lower, preserved));
 }
 
 int FilesRenamer::changeCharactersToUppercasesWithExtensionPreserved(bool preserved)
 {
-    return makeRenamedFilenamesWithMethod(TO_UPPERCASE, {}, preserved);
+    return makeRenamedFilenamesWithStep(stepOf(StepMethod::Upper, preserved));
 }
 
 int FilesRenamer::changeCharactersCapitalizedWithExtensionPreserved(bool preserved)
 {
-    return makeRenamedFilenamesWithMethod(CAPITALIZE, {}, preserved);
+    return makeRenamedFilenamesWithStep(stepOf(StepMethod::Capitalize, preserved));
 }
 
 int FilesRenamer::addStringAtBegging(const QString& text)
 {
-    return makeRenamedFilenamesWithMethod(ADD_STRING_AT_BEGINNING, { text }, false);
+    return makeRenamedFilenamesWithStep(textStep(StepMethod::Prepend, text));
 }
 
 int FilesRenamer::addStringAtEnd(const QString& text)
 {
-    return makeRenamedFilenamesWithMethod(ADD_STRING_AT_END, { text }, false);
+    return makeRenamedFilenamesWithStep(textStep(StepMethod::Append, text));
 }
 
 int FilesRenamer::addStringBeforeExtension(const QString& text)
 {
-    return makeRenamedFilenamesWithMethod(ADD_STRING_BEFORE_EXTENSION, { text }, true);
+    return makeRenamedFilenamesWithStep(textStep(StepMethod::InsertBeforeExtension, text));
 }
 
 int FilesRenamer::removeCharacters(int count, int fromIndex, bool preservingExtension)
 {
-    return makeRenamedFilenamesWithMethod(REMOVE_CHARACTERS, { count, fromIndex }, preservingExtension);
+    return makeRenamedFilenamesWithStep(removalStep(count, fromIndex, preservingExtension));
 }
 
 int FilesRenamer::addExtension(const QString& extension)
 {
-    return makeRenamedFilenamesWithMethod(ADD_EXTENSION, { extension }, false);
+    return makeRenamedFilenamesWithStep(textStep(StepMethod::AddExtension, extension));
 }
 
 int FilesRenamer::changeExtension(const QString& extension)
 {
-    return makeRenamedFilenamesWithMethod(CHANGE_EXTENSION, { extension }, false);
+    return makeRenamedFilenamesWithStep(textStep(StepMethod::ChangeExtension, extension));
 }
 
 int FilesRenamer::removeExtension()
 {
-    return makeRenamedFilenamesWithMethod(REMOVE_EXTENSION, {}, false);
+    return makeRenamedFilenamesWithStep(RenameStep(StepMethod::RemoveExtension));
 }
 
 int FilesRenamer::makeRenamedFilenamesWithMethod(
     int method, const ArgumentList& arguments, bool extensionPreserved)
 {
-    if (method < FIND_AND_REPLACE || method > REMOVE_EXTENSION) {
+    const auto text = [&](std::size_t index) { return std::get<QString>(arguments.at(index)); };
+    const auto flag = [&](std::size_t index) { return std::get<bool>(arguments.at(index)); };
+    const auto number = [&](std::size_t index) { return std::get<int>(arguments.at(index)); };
+    const auto textStepPreserving = [&](StepMethod stepMethod) {
+        RenameStep step = textStep(stepMethod, text(0));
+        step.preservingExtension = extensionPreserved;
+        return step;
+    };
+    switch (method) {
+    case FIND_AND_REPLACE:
+    case REGULAR_EXPRESSION:
+        return makeRenamedFilenamesWithStep(replaceStep(
+            text(0), text(1), method == REGULAR_EXPRESSION, flag(2), flag(3), extensionPreserved));
+    case SEQUENTIAL_NUMBER: {
+        // Numbering has an entry point of its own; through the driver it
+        // has no transform, so every row is left no name part.
+        for (int index = 0; index < myRppcContainer.count(); ++index) {
+            logLine(QStringLiteral("'SEQUENTIAL_NUMBER' cannot be handled."));
+        }
+        return makeRenamedFilenamesWithStep(removalStep(INT_MAX, 0, extensionPreserved));
+    }
+    case TO_LOWERCASE:
+        return makeRenamedFilenamesWithStep(stepOf(StepMethod::Lower, extensionPreserved));
+    case TO_UPPERCASE:
+        return makeRenamedFilenamesWithStep(stepOf(StepMethod::Upper, extensionPreserved));
+    case CAPITALIZE:
+        return makeRenamedFilenamesWithStep(stepOf(StepMethod::Capitalize, extensionPreserved));
+    case ADD_STRING_AT_BEGINNING:
+        return makeRenamedFilenamesWithStep(textStepPreserving(StepMethod::Prepend));
+    // One transform: the extension switch alone tells them apart.
+    case ADD_STRING_AT_END:
+    case ADD_STRING_BEFORE_EXTENSION:
+        return makeRenamedFilenamesWithStep(textStepPreserving(StepMethod::Append));
+    case REMOVE_CHARACTERS:
+        return makeRenamedFilenamesWithStep(removalStep(number(0), number(1), extensionPreserved));
+    case ADD_EXTENSION:
+        return makeRenamedFilenamesWithStep(textStepPreserving(StepMethod::AddExtension));
+    case CHANGE_EXTENSION:
+        return makeRenamedFilenamesWithStep(textStepPreserving(StepMethod::ChangeExtension));
+    case REMOVE_EXTENSION:
+        return makeRenamedFilenamesWithStep(stepOf(StepMethod::RemoveExtension, extensionPreserved));
+    default:
         return PPS_VALID;
     }
-    if (method == REGULAR_EXPRESSION) {
-        return regularExpressionOverList(arguments, extensionPreserved);
-    }
-    const int count = myRppcContainer.count();
-    int result = PPS_VALID;
-    ArgumentList transformArguments;
-    transformArguments.reserve(arguments.size() + 1);
-    for (int index = 0; index < count; ++index) {
-        QString filename;
-        QString extension;
-        sourceFilename(&filename, &extension, extensionPreserved, index);
-        transformArguments.clear();
-        transformArguments.push_back(std::move(filename));
-        transformArguments.insert(transformArguments.end(), arguments.begin(), arguments.end());
-        // Only a rejected expression is handled here; anything else (the
-        // interpreter failing to start, say) stops the run at this row.
-        try {
-            const QString joined = stringAppendedExtension(extension, transform(method, transformArguments));
-            const PathPairState state = myRppcContainer.setDestinationLastPathComponent(joined, index);
-            if (state != PPS_VALID) {
-                result = state;
-            }
-        } catch (const InvalidRegularExpressionException&) {
-            myRppcContainer.pathPairAtViewIndex(index)->setPathPairStateToInvalidRegrep();
-            result = PPS_INVALID_REGEXP;
-        }
-    }
-    return result;
 }
 
-// One interpreter works through every name part while each row takes its
-// new name as it comes. An interpreter that cannot start at all leaves the
-// list as it was.
-int FilesRenamer::regularExpressionOverList(const ArgumentList& arguments, bool extensionPreserved)
+int FilesRenamer::makeRenamedFilenamesWithStep(const RenameStep& step)
 {
+    return makeRenamedFilenamesWithRecipe(Recipe({ step }));
+}
+
+int FilesRenamer::makeRenamedFilenamesWithRecipe(const Recipe& recipe)
+{
+    std::vector<const RenameStep*> steps;
+    for (const RenameStep& step : recipe.steps) {
+        if (step.enabled) {
+            steps.push_back(&step);
+        }
+    }
     const int count = myRppcContainer.count();
-    QStringList nameParts;
-    QStringList extensions;
-    nameParts.reserve(count);
-    extensions.reserve(count);
-    for (int index = 0; index < count; ++index) {
-        QString filename;
-        QString extension;
-        sourceFilename(&filename, &extension, extensionPreserved, index);
-        nameParts << std::move(filename);
-        extensions << std::move(extension);
+    // Each preview looks at the file systems again: a stick may have changed.
+    myRppcContainer.fileSystemRules().clear();
+    // Every step but the last runs over the whole list into NAMES, in view
+    // order; the last one gives each row its final name as soon as it has
+    // it, so that an exception from it stops the run at that row, as the
+    // driver does. A regular-expression step hands all its rows to one
+    // interpreter.
+    std::vector<QString> names;
+    // Why a row's expression was refused by a step; Replaced while none was.
+    std::vector<RegexRowResult::Kind> refused(std::size_t(count), RegexRowResult::Replaced);
+    const auto currentName = [&](int index) {
+        return names.empty() ? myRppcContainer.sourceLastPathComponentAtViewIndex(index)
+                             : names[std::size_t(index)];
+    };
+    const auto notRefused
+        = [&](int index) { return refused[std::size_t(index)] == RegexRowResult::Replaced; };
+    for (std::size_t k = 0; k + 1 < steps.size(); ++k) {
+        const StepRun run = startStep(*steps[k], count);
+        std::vector<QString> next(static_cast<std::size_t>(count));
+        if (isRegexStep(run.step)) {
+            std::vector<int> rows;
+            for (int index = 0; index < count; ++index) {
+                if (notRefused(index)) {
+                    rows.push_back(index);
+                }
+            }
+            regexStepOverRows(run.step, rows, currentName, [&](int index, RegexRowResult&& result) {
+                refused[std::size_t(index)] = result.kind;
+                next[std::size_t(index)] = std::move(result.text);
+            });
+        } else {
+            for (int index = 0; index < count; ++index) {
+                if (!notRefused(index)) {
+                    continue;
+                }
+                try {
+                    next[std::size_t(index)] = nameAfterStep(run, currentName(index), index);
+                } catch (const InvalidRegularExpressionException&) {
+                    refused[std::size_t(index)] = RegexRowResult::Rejected;
+                }
+            }
+        }
+        names = std::move(next);
     }
 
-    int result = PPS_VALID;
-    regularExpressionTransform(nameParts, arguments, [&](qsizetype row, RegexRowResult&& outcome) {
-        const int index = int(row);
-        if (outcome.kind == RegexRowResult::Replaced) {
-            const PathPairState state = myRppcContainer.setDestinationLastPathComponent(
-                stringAppendedExtension(extensions[index], outcome.text), index);
-            if (state != PPS_VALID) {
-                result = state;
-            }
-            return true;
+    const auto finish = [&](int index, const std::optional<QString>& name) {
+        if (name) {
+            myRppcContainer.setDestinationLastPathComponent(*name, index);
+            return;
         }
         RenamedPathPair* pair = myRppcContainer.pathPairAtViewIndex(index);
-        if (outcome.kind == RegexRowResult::Rejected) {
-            pair->setPathPairStateToInvalidRegrep();
+        const RegexRowResult::Kind why = refused[std::size_t(index)];
+        if (why == RegexRowResult::TimedOut || why == RegexRowResult::NotTried) {
+            pair->setPathPairStateToRegexTimedOut(why == RegexRowResult::TimedOut);
         } else {
-            pair->setPathPairStateToRegexTimedOut(outcome.kind == RegexRowResult::TimedOut);
+            pair->setPathPairStateToInvalidRegrep();
         }
-        result = PPS_INVALID_REGEXP;
-        return true;
-    });
-    return result;
+    };
+    std::optional<StepRun> last;
+    if (!steps.empty()) {
+        last.emplace(startStep(*steps.back(), count));
+    }
+    if (last && isRegexStep(last->step)) {
+        std::vector<int> rows;
+        for (int index = 0; index < count; ++index) {
+            if (keepsNameSetByHand(index)) {
+                continue;
+            }
+            if (notRefused(index)) {
+                rows.push_back(index);
+            } else {
+                finish(index, std::nullopt);
+            }
+        }
+        regexStepOverRows(last->step, rows, currentName, [&](int index, RegexRowResult&& result) {
+            refused[std::size_t(index)] = result.kind;
+            finish(index, notRefused(index) ? std::optional<QString>(std::move(result.text)) : std::nullopt);
+        });
+        return reviewedRunResult();
+    }
+    for (int index = 0; index < count; ++index) {
+        if (keepsNameSetByHand(index)) {
+            continue;
+        }
+        // Only a rejected expression is handled here; anything else (the
+        // interpreter failing to start, say) stops the run at this row.
+        std::optional<QString> name;
+        if (notRefused(index)) {
+            try {
+                name = last ? nameAfterStep(*last, currentName(index), index) : currentName(index);
+            } catch (const InvalidRegularExpressionException&) {
+                refused[std::size_t(index)] = RegexRowResult::Rejected;
+            }
+        }
+        finish(index, name);
+    }
+    return reviewedRunResult();
 }
 
-void FilesRenamer::regularExpressionTransform(
-    const QStringList& nameParts, const ArgumentList& arguments, const PerlWrapper::Take& take)
+bool FilesRenamer::isRegexStep(const RenameStep& step)
 {
-    pwRegexp->setStringToBeFound(stringArgument(arguments, 0));
-    pwRegexp->setStringToBeReplacedWith(stringArgument(arguments, 1));
-    pwRegexp->setOptionG(boolArgument(arguments, 3));
-    pwRegexp->setOptionI(boolArgument(arguments, 2));
-    pwRegexp->replaceEach(nameParts, take);
+    return step.method == StepMethod::Replace && step.arguments.regex;
+}
+
+// The rows' names as the step sees them (the extension kept aside when the
+// step keeps it) go to one interpreter; each row's new name or refusal
+// comes back to TAKE in order.
+void FilesRenamer::regexStepOverRows(const RenameStep& step, const std::vector<int>& rows,
+    const std::function<QString(int)>& nameOf, const std::function<void(int, RegexRowResult&&)>& take)
+{
+    QStringList nameParts;
+    QStringList extensions;
+    nameParts.reserve(qsizetype(rows.size()));
+    extensions.reserve(qsizetype(rows.size()));
+    for (const int index : rows) {
+        const QString name = nameOf(index);
+        if (step.preservingExtension) {
+            nameParts << stringByDeletingPathExtension(name);
+            extensions << pathExtension(name);
+        } else {
+            nameParts << name;
+            extensions << QString();
+        }
+    }
+    const StepArguments& a = step.arguments;
+    pwRegexp->setStringToBeFound(a.find);
+    pwRegexp->setStringToBeReplacedWith(a.replacement);
+    pwRegexp->setOptionG(a.replacingAllFound);
+    pwRegexp->setOptionI(a.caseInsensitive);
+    pwRegexp->replaceEach(nameParts, [&](qsizetype i, RegexRowResult&& result) {
+        if (result.kind == RegexRowResult::Replaced) {
+            result.text = stringAppendedExtension(extensions[i], result.text);
+        }
+        take(rows[std::size_t(i)], std::move(result));
+        return true;
+    });
+}
+
+int FilesRenamer::reviewedRunResult()
+{
+    RenamePlan::review(myRppcContainer);
+    int result = PPS_VALID;
+    const int count = myRppcContainer.count();
+    for (int index = 0; index < count; ++index) {
+        result = runResultWithRow(result, myRppcContainer.pathPairAtViewIndex(index)->pathPairState());
+    }
+    return result;
 }
 
 QString FilesRenamer::stringAppendedExtension(
@@ -305,63 +461,65 @@ QString FilesRenamer::stringAppendedExtension(
     return stringByAppendingPathExtension(*filename, extension);
 }
 
-void FilesRenamer::sourceFilename(
-    QString* filename, QString* extension, bool extensionPreserved, int index) const
+QString FilesRenamer::nameAfterStep(const StepRun& run, const QString& name, int index)
 {
-    const QString name = myRppcContainer.sourceLastPathComponentAtViewIndex(index);
-    if (extensionPreserved) {
-        *filename = stringByDeletingPathExtension(name);
-        *extension = pathExtension(name);
-    } else {
-        *filename = name;
-        extension->clear();
+    const RenameStep& step = run.step;
+    if (step.method == StepMethod::Number) {
+        return numberedName(run, name, index);
     }
+    if (!step.preservingExtension) {
+        return stringAppendedExtension(QString(), transform(step, name));
+    }
+    return stringAppendedExtension(pathExtension(name), transform(step, stringByDeletingPathExtension(name)));
 }
 
-std::optional<QString> FilesRenamer::transform(int method, const ArgumentList& arguments)
+std::optional<QString> FilesRenamer::transform(const RenameStep& step, const QString& name)
 {
-    const QString& name = stringArgument(arguments, 0);
-    switch (method) {
-    case FIND_AND_REPLACE: {
-        smManager.setCaseSensitive(!boolArgument(arguments, 3));
-        smManager.setReplaceAllFound(boolArgument(arguments, 4));
+    const StepArguments& a = step.arguments;
+    switch (step.method) {
+    case StepMethod::Replace: {
+        if (a.regex) {
+            pwRegexp->setOriginalString(name);
+            pwRegexp->setStringToBeFound(a.find);
+            pwRegexp->setStringToBeReplacedWith(a.replacement);
+            pwRegexp->setOptionG(a.replacingAllFound);
+            pwRegexp->setOptionI(a.caseInsensitive);
+            return pwRegexp->replace();
+        }
+        smManager.setCaseSensitive(!a.caseInsensitive);
+        smManager.setReplaceAllFound(a.replacingAllFound);
         QString replaced;
-        smManager.modifyString(name, &replaced, stringArgument(arguments, 1), stringArgument(arguments, 2));
+        smManager.modifyString(name, &replaced, a.find, a.replacement);
         return replaced;
     }
-    case REGULAR_EXPRESSION:
-        pwRegexp->setOriginalString(name);
-        pwRegexp->setStringToBeFound(stringArgument(arguments, 1));
-        pwRegexp->setStringToBeReplacedWith(stringArgument(arguments, 2));
-        pwRegexp->setOptionG(boolArgument(arguments, 4));
-        pwRegexp->setOptionI(boolArgument(arguments, 3));
-        return pwRegexp->replace();
-    case SEQUENTIAL_NUMBER:
-        logLine(QStringLiteral("'SEQUENTIAL_NUMBER' cannot be handled."));
-        return std::nullopt;
-    case TO_LOWERCASE:
+    case StepMethod::Lower:
         return lowercaseString(name);
-    case TO_UPPERCASE:
+    case StepMethod::Upper:
         return uppercaseString(name);
-    case CAPITALIZE:
+    case StepMethod::Capitalize:
         return capitalizedString(name);
-    case ADD_STRING_AT_BEGINNING:
-        return stringArgument(arguments, 1) + name;
-    case ADD_STRING_AT_END:
-    case ADD_STRING_BEFORE_EXTENSION:
-        return name + stringArgument(arguments, 1);
-    case REMOVE_CHARACTERS:
-        return removedCharacters(name, intArgument(arguments, 1), intArgument(arguments, 2));
-    case ADD_EXTENSION:
-        return stringByAppendingPathExtension(name, stringArgument(arguments, 1));
-    case CHANGE_EXTENSION:
-        return stringByAppendingPathExtension(
-            stringByDeletingPathExtension(name), stringArgument(arguments, 1));
-    case REMOVE_EXTENSION:
+    case StepMethod::Prepend:
+        return a.text + name;
+    case StepMethod::Append:
+    case StepMethod::InsertBeforeExtension:
+        return name + a.text;
+    case StepMethod::RemoveStart:
+        return removedCharacters(name, a.count, 0);
+    case StepMethod::RemoveEnd:
+        return removedCharacters(name, -std::int64_t(a.count), 0);
+    case StepMethod::RemoveRange:
+        return removedCharacters(
+            name, a.fromEnd ? -std::int64_t(a.count) : a.count, std::int64_t(a.from) - 1);
+    case StepMethod::AddExtension:
+        return stringByAppendingPathExtension(name, a.text);
+    case StepMethod::ChangeExtension:
+        return stringByAppendingPathExtension(stringByDeletingPathExtension(name), a.text);
+    case StepMethod::RemoveExtension:
         return stringByDeletingPathExtension(name);
-    default:
-        return std::nullopt;
+    case StepMethod::Number:
+        break;
     }
+    return std::nullopt;
 }
 
 } // namespace velno

@@ -9,7 +9,7 @@ namespace velno {
 
 namespace {
 
-// A relative path of 256 code units is too long whatever it holds, so zeros
+// A name of 256 code units is too long whatever it holds, so zeros
 // beyond that could never change a row's state; they would only cost memory
 // (a least-figures value of two billion would build gigabytes per row).
 constexpr int kMaximumPaddedLength = 256;
@@ -31,27 +31,38 @@ int FilesRenamer::sequentialNumberWithPrefix(const QString& prefix, const QStrin
     const std::optional<QString>& extension, int firstNumber, int stepValue, int minimumFigures,
     bool sameFigures)
 {
-    const int count = myRppcContainer.count();
-    int result = PPS_VALID;
-    // In 64 bits: neither the width's number nor the running number can
-    // overflow for any 32-bit first number, step and row count.
-    const std::int64_t lastNumberForWidth = std::int64_t(count) + firstNumber - 1;
-    const qsizetype commonWidth = QString::number(lastNumberForWidth).size();
-    const int figures = sameFigures && commonWidth >= minimumFigures ? int(commonWidth) : minimumFigures;
-    std::int64_t number = firstNumber;
-    for (int index = 0; index < count; ++index) {
-        const QString numberText = makeStringOfNumber(number, figures);
-        const QString rowExtension = extension
-            ? *extension
-            : pathExtension(myRppcContainer.sourceLastPathComponentAtViewIndex(index));
-        const QString joined = stringAppendedExtension(rowExtension, prefix + numberText + suffix);
-        const PathPairState state = myRppcContainer.setDestinationLastPathComponent(joined, index);
-        if (state != PPS_VALID) {
-            result = state;
-        }
-        number += stepValue;
+    RenameStep step(StepMethod::Number);
+    step.arguments.prefix = prefix;
+    step.arguments.suffix = suffix;
+    step.arguments.extension = extension;
+    step.arguments.firstNumber = firstNumber;
+    step.arguments.stepValue = stepValue;
+    step.arguments.minimumFigures = minimumFigures;
+    step.arguments.sameFigures = sameFigures;
+    return makeRenamedFilenamesWithStep(step);
+}
+
+FilesRenamer::StepRun FilesRenamer::startStep(const RenameStep& step, int count) const
+{
+    StepRun run { step };
+    if (step.method == StepMethod::Number) {
+        const StepArguments& a = step.arguments;
+        // In 64 bits: neither the width's number nor a row's number can
+        // overflow for any 32-bit first number, step and row count.
+        const std::int64_t lastNumberForWidth = std::int64_t(count) + a.firstNumber - 1;
+        const qsizetype commonWidth = QString::number(lastNumberForWidth).size();
+        run.figures = a.sameFigures && commonWidth >= a.minimumFigures ? int(commonWidth) : a.minimumFigures;
     }
-    return result;
+    return run;
+}
+
+QString FilesRenamer::numberedName(const StepRun& run, const QString& name, int index) const
+{
+    const StepArguments& a = run.step.arguments;
+    const std::int64_t number = a.firstNumber + std::int64_t(a.stepValue) * index;
+    const QString rowExtension = a.extension ? *a.extension : pathExtension(name);
+    return stringAppendedExtension(
+        rowExtension, a.prefix + makeStringOfNumber(number, run.figures) + a.suffix);
 }
 
 } // namespace velno

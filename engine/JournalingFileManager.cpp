@@ -48,14 +48,8 @@ std::optional<FileIdentity> JournalingFileManager::identityAtPath(const QString&
     return myPrevious.identityAtPath(path);
 }
 
-int JournalingFileManager::plannedIndex(const QString& source)
+const QHash<QString, int>& JournalingFileManager::sourceIndex()
 {
-    // The list makes its moves in the order of the plan, so the entry after
-    // the last one found is nearly always the one; the index by source is
-    // made only for a move out of that order.
-    if (myNextIndex < myPlan.size() && myPlan[myNextIndex].source == source) {
-        return int(myNextIndex++);
-    }
     if (!myBSourceIndexMade) {
         mySourceIndex.reserve(qsizetype(myPlan.size()));
         for (std::size_t i = 0; i < myPlan.size(); ++i) {
@@ -63,12 +57,32 @@ int JournalingFileManager::plannedIndex(const QString& source)
         }
         myBSourceIndexMade = true;
     }
-    const auto planned = mySourceIndex.constFind(source);
-    if (planned == mySourceIndex.cend()) {
+    return mySourceIndex;
+}
+
+int JournalingFileManager::plannedIndex(const QString& source)
+{
+    // The run makes its moves in the order of the plan, so the entry after
+    // the last one found is nearly always the one; the index by source is
+    // made only for a move out of that order.
+    if (myNextIndex < myPlan.size() && myPlan[myNextIndex].source == source) {
+        return int(myNextIndex++);
+    }
+    const auto planned = sourceIndex().constFind(source);
+    if (planned == sourceIndex().cend()) {
         return -1;
     }
     myNextIndex = std::size_t(planned.value()) + 1;
     return planned.value();
+}
+
+int JournalingFileManager::movedBackIndex(const QString& source, const QString& destination)
+{
+    if (myNextIndex < myPlan.size() && myPlan[myNextIndex].source == source) {
+        return -1;
+    }
+    const int index = sourceIndex().value(destination, -1);
+    return index >= 0 && myPlan[std::size_t(index)].destination == source ? index : -1;
 }
 
 bool JournalingFileManager::record(int index, JournalPosition position)
@@ -104,6 +118,12 @@ bool JournalingFileManager::movePath(const QString& source, const QString& desti
         return record(index, JournalPosition::AtTemporaryName);
     }
 
+    // A cycle that could not be completed goes back as it was; the source is
+    // then another entry's planned source, so this is asked first. Allowed
+    // after a failed record too: it only gives an item its old name back.
+    if (const int back = movedBackIndex(source, destination); back >= 0) {
+        return myPrevious.movePath(source, destination) && record(back, JournalPosition::BackAtSource);
+    }
     const int index = plannedIndex(source);
     if (index < 0) {
         return myPrevious.movePath(source, destination);

@@ -15,7 +15,7 @@ namespace velno {
 // operation to the one it replaced and records each move of a planned pair
 // in the journal. Once a record cannot be written it refuses to start any
 // further pair, so the journal never falls behind by more than one move;
-// the second half of a case-only pair still goes through.
+// the second half of a case-only pair or of a cycle still goes through.
 class JournalingFileManager : public FileManager
 {
 public:
@@ -42,6 +42,10 @@ private:
     bool record(int index, JournalPosition position);
     // The plan's entry for a move from SOURCE, or -1.
     int plannedIndex(const QString& source);
+    // The entry whose move this takes back (from its destination to its
+    // source), or -1.
+    int movedBackIndex(const QString& source, const QString& destination);
+    const QHash<QString, int>& sourceIndex();
 
     FileManager& myPrevious;
     RenameJournalWriter& myJournal;

@@ -107,8 +107,7 @@ std::optional<JournalPlanEntry> parsePlanRecord(const QList<QByteArray>& fields)
     return entry;
 }
 
-// Applies one record after the plan; false for a record that makes no sense,
-// which ends the reading (a torn tail after a crash).
+// Applies one record after the plan; false for a record that makes no sense.
 bool applyRecord(JournalContents& contents, const QByteArray& line)
 {
     // The record of every move, read without splitting the line.
@@ -225,26 +224,61 @@ std::optional<QString> unescapePath(const QByteArray& field)
     return decodeFileName(bytes);
 }
 
+namespace {
+
+// What a journal's file name tells: the run's place in the sequence and its
+// start time. A journal of the earlier naming (time and process id only)
+// has sequence 0: older than every journal named since.
+struct RunName
+{
+    QString run;
+    qint64 sequence = 0;
+    qint64 startTime = 0;
+};
+
+std::optional<RunName> parseRunName(const QString& fileName)
+{
+    // Nothing else in the folder counts as a run, so a stray file is never
+    // taken as the newest.
+    static const QRegularExpression pattern(u"^(([0-9]{12})-)?(([0-9]{20})-[0-9]+)\\.journal$"_s);
+    const QRegularExpressionMatch match = pattern.match(fileName);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    return RunName { match.captured(2).isEmpty() ? match.captured(3)
+                                                 : match.captured(2) + u'-' + match.captured(3),
+        match.captured(2).toLongLong(), match.captured(4).toLongLong() };
+}
+
+} // namespace
+
 QStringList runFiles(const QString& folder)
 {
-    QStringList files;
+    std::vector<std::pair<RunName, QString>> runs;
     for (const QString& name : fileNamesInFolder(folder)) {
-        if (!runOfFile(name).isEmpty()) {
-            files << name;
+        if (std::optional<RunName> run = parseRunName(name)) {
+            runs.emplace_back(std::move(*run), name);
         }
     }
-    // The start time is written with a fixed width, so text order is time order.
-    std::sort(files.begin(), files.end());
+    // By sequence, taken under the folder's lock: the clock may have stepped
+    // back between two runs. The time orders only the journals of the earlier
+    // naming.
+    std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.first.sequence, a.first.startTime, a.second)
+            < std::tie(b.first.sequence, b.first.startTime, b.second);
+    });
+    QStringList files;
+    files.reserve(qsizetype(runs.size()));
+    for (const auto& run : runs) {
+        files << run.second;
+    }
     return files;
 }
 
 QString runOfFile(const QString& fileName)
 {
-    // Twenty digits of start time, "-", the process id: nothing else in the
-    // folder counts as a run, so a stray file is never taken as the newest.
-    static const QRegularExpression pattern(u"^([0-9]{20}-[0-9]+)\\.journal$"_s);
-    const QRegularExpressionMatch match = pattern.match(fileName);
-    return match.hasMatch() ? match.captured(1) : QString();
+    const std::optional<RunName> run = parseRunName(fileName);
+    return run ? run->run : QString();
 }
 
 std::optional<JournalContents> read(const QString& path, bool withPaths)
@@ -269,8 +303,10 @@ std::optional<JournalContents> read(const QString& path, bool withPaths)
     }
     JournalContents contents;
     const qsizetype slash = path.lastIndexOf(u'/');
-    contents.run = runOfFile(path.mid(slash + 1));
-    contents.startTime = contents.run.section(u'-', 0, 0).toLongLong();
+    if (const std::optional<RunName> run = parseRunName(path.mid(slash + 1))) {
+        contents.run = run->run;
+        contents.startTime = run->startTime;
+    }
     while (const std::optional<QByteArray> line = nextLine()) {
         if (line->startsWith("plan ")) {
             contents.planComplete = number(line->sliced(5)) == qint64(contents.plan.size());
@@ -293,9 +329,11 @@ std::optional<JournalContents> read(const QString& path, bool withPaths)
         return contents;
     }
     contents.positions.assign(contents.plan.size(), JournalPosition::Unrecorded);
+    // A line that makes no sense was torn by a crash or a full disk; an undo
+    // may have written its records after it, on a fresh line.
     while (const std::optional<QByteArray> line = nextLine()) {
-        if (line->isEmpty() || !applyRecord(contents, *line)) {
-            break;
+        if (!line->isEmpty()) {
+            applyRecord(contents, *line);
         }
     }
     return contents;
@@ -316,10 +354,20 @@ std::unique_ptr<RenameJournalWriter> RenameJournalWriter::begin(
     if (!writer->myLock) {
         return nullptr;
     }
-    const std::int64_t start = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::system_clock::now().time_since_epoch())
-                                   .count();
-    const QString run = QStringLiteral("%1-%2").arg(start, 20, 10, QLatin1Char('0')).arg(::getpid());
+    // The sequence orders the runs; the time is only shown.
+    qint64 sequence = 1;
+    const QStringList files = journal::runFiles(writer->myStrFolder);
+    if (!files.isEmpty()) {
+        sequence = journal::parseRunName(files.last())->sequence + 1;
+    }
+    const std::int64_t start = std::max<std::int64_t>(0,
+        std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::chrono::system_clock::now().time_since_epoch())
+            .count());
+    const QString run = QStringLiteral("%1-%2-%3")
+                            .arg(sequence, 12, 10, QLatin1Char('0'))
+                            .arg(start, 20, 10, QLatin1Char('0'))
+                            .arg(::getpid());
     writer->myStrPath = writer->myStrFolder + u'/' + run + suffix;
     writer->myFile = AppendFile::createExclusive(writer->myStrPath, error);
     if (!writer->myFile) {

@@ -53,8 +53,10 @@ struct JournalContents
     int movedCount() const;
 };
 
-// The rename journal: one file per run in journalFolderPath(), named by the
-// start time in nanoseconds and the process id. The file is text, one record
+// The rename journal: one file per run in journalFolderPath(), named by a
+// sequence number taken under the folder's lock (twelve digits), the start
+// time in nanoseconds (twenty) and the process id. The sequence orders the
+// runs, the time is only shown. The file is text, one record
 // a line; paths are the codec's bytes with %XX for control bytes, space, "%"
 // and DEL, so every name survives byte for byte.
 //
@@ -82,7 +84,9 @@ std::optional<QString> unescapePath(const QByteArray& field);
 QStringList runFiles(const QString& folder);
 QString runOfFile(const QString& fileName);
 // withPaths false leaves the plan's entries empty (their count stays), for
-// a summary of the run.
+// a summary of the run. A line that makes no sense (torn by a crash or a
+// full disk, an undo's records may follow it) is passed over; a last line
+// without its newline is not read.
 std::optional<JournalContents> read(const QString& path, bool withPaths = true);
 
 } // namespace journal

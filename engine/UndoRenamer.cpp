@@ -1,12 +1,17 @@
 #include "engine/UndoRenamer.h"
 
 #include "engine/RenameJournal.h"
+#include "engine/RenamePlan.h"
 #include "model/RenamedPathPair.h"
 #include "platform/FileManager.h"
 #include "platform/JournalFile.h"
 #include "platform/PathString.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace velno {
 
@@ -48,11 +53,19 @@ struct NewestUndoable
     JournalContents contents;
 };
 
-std::optional<NewestUndoable> newestUndoable(const QString& folder)
+// The newest journal that undo may act on. A journal that is a link, is
+// another account's or that others may write could have been planted to
+// move the user's files: undo refuses to go on (*error) rather than take it
+// or pass over it to an older run.
+std::optional<NewestUndoable> newestUndoable(const QString& folder, QString* error)
 {
     const QStringList files = journal::runFiles(folder);
     for (qsizetype i = files.size(); i-- > 0;) {
         const QString path = folder + u'/' + files[i];
+        if (const QString reason = untrustedReason(path); !reason.isEmpty()) {
+            *error = u"the journal is not trusted: "_s + reason;
+            return std::nullopt;
+        }
         const std::optional<JournalContents> summary = journal::read(path, false);
         if (!summary || !isUndoable(*summary)) {
             continue;
@@ -77,16 +90,53 @@ public:
 
     void run()
     {
-        for (std::size_t i = myContents.plan.size(); i-- > 0;) {
-            undoEntry(int(i));
+        // Where each item is first, then the moves back in an order that
+        // frees each old name before it is needed: a run through a chain or
+        // a cycle left old names taken by the items of its own plan.
+        // Folders go back before what is inside them, since the paths of
+        // those items were recorded under the folders' old names: one depth
+        // at a time, shallowest first, each found only once the depth above
+        // it is back.
+        std::vector<int> order(myContents.plan.size());
+        std::vector<qsizetype> depth(myContents.plan.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            order[i] = int(order.size() - 1 - i);
+            depth[i] = myContents.plan[i].source.count(u'/');
         }
-        myFile.append("undone " + QByteArray::number(myResult.restored) + ' '
-            + QByteArray::number(qsizetype(myResult.skipped.size())) + '\n');
-        myFile.syncData();
+        std::stable_sort(order.begin(), order.end(),
+            [&depth](int a, int b) { return depth[std::size_t(a)] < depth[std::size_t(b)]; });
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            locate(order[i]);
+            const bool levelEnds
+                = i + 1 == order.size() || depth[std::size_t(order[i + 1])] != depth[std::size_t(order[i])];
+            if (levelEnds) {
+                moveBack();
+                myPending.clear();
+            }
+        }
+        if (!myFile.append("undone " + QByteArray::number(myResult.restored) + ' '
+                + QByteArray::number(qsizetype(myResult.skipped.size())) + '\n')
+            || !myFile.syncData()) {
+            journalFailed();
+        }
     }
 
 private:
+    // An item to move back from where it was found to its old name.
+    struct Pending
+    {
+        int index;
+        QString found;
+    };
+
     void skip(const QString& path, const QString& reason) { myResult.skipped.push_back({ path, reason }); }
+
+    void journalFailed()
+    {
+        if (myResult.journalError.isEmpty()) {
+            myResult.journalError = myFile.errorString();
+        }
+    }
 
     bool isItem(const QString& path, const FileIdentity& identity)
     {
@@ -106,7 +156,7 @@ private:
         return QStringList { entry.destination } << latestTemporaryFirst << entry.source;
     }
 
-    void undoEntry(int index)
+    void locate(int index)
     {
         const JournalPlanEntry& entry = myContents.plan[std::size_t(index)];
         const JournalPosition position = myContents.positions[std::size_t(index)];
@@ -138,11 +188,71 @@ private:
             moveThroughTemporaryName(index, entry, found);
             return;
         }
-        if (myManager.movePath(found, entry.source)) {
-            ++myResult.restored;
-            return;
+        myPending.push_back({ index, found });
+    }
+
+    void moveBack()
+    {
+        std::vector<int> order(myPending.size());
+        std::vector<int> waits(myPending.size(), -1);
+        QHash<QString, int> pendingAt;
+        pendingAt.reserve(qsizetype(myPending.size()));
+        for (std::size_t p = 0; p < myPending.size(); ++p) {
+            order[p] = int(p);
+            pendingAt.insert(myPending[p].found, int(p));
         }
-        skip(found, myManager.fileExistsAtPath(entry.source) ? u"old-name-taken"_s : u"move-failed"_s);
+        for (std::size_t p = 0; p < myPending.size(); ++p) {
+            waits[p] = pendingAt.value(myContents.plan[std::size_t(myPending[p].index)].source, -1);
+        }
+        QString temporary;
+        for (const MoveStep& step : orderMoves(order, waits)) {
+            const Pending& pending = myPending[std::size_t(step.move)];
+            const QString& source = myContents.plan[std::size_t(pending.index)].source;
+            switch (step.kind) {
+            case MoveStep::Move:
+                if (myManager.movePath(pending.found, source)) {
+                    ++myResult.restored;
+                } else {
+                    skip(pending.found,
+                        myManager.fileExistsAtPath(source) ? u"old-name-taken"_s : u"move-failed"_s);
+                }
+                break;
+            case MoveStep::ToTemporary:
+                temporary = freeTemporaryName(source);
+                if (!myFile.append("U " + QByteArray::number(pending.index) + ' '
+                        + journal::escapePath(temporary) + '\n')) {
+                    journalFailed();
+                    skip(pending.found, u"journal-not-written"_s);
+                    temporary.clear();
+                } else if (!myManager.movePath(pending.found, temporary)) {
+                    skip(pending.found, u"move-failed"_s);
+                    temporary.clear();
+                }
+                break;
+            case MoveStep::FromTemporary:
+                if (temporary.isEmpty()) {
+                    break;
+                }
+                if (myManager.movePath(temporary, source)) {
+                    ++myResult.restored;
+                } else if (myManager.movePath(temporary, pending.found)) {
+                    skip(pending.found, u"old-name-taken"_s);
+                } else {
+                    skip(temporary, u"left-at-temporary-name"_s);
+                }
+                break;
+            }
+        }
+    }
+
+    QString freeTemporaryName(const QString& source)
+    {
+        int n = 0;
+        QString temporary = RenamedPathPair::temporaryPathCandidate(source, n);
+        while (myManager.fileExistsAtPath(temporary)) {
+            temporary = RenamedPathPair::temporaryPathCandidate(source, ++n);
+        }
+        return temporary;
     }
 
     // On a file system that ignores case the old name "exists" as the item
@@ -154,13 +264,13 @@ private:
             skip(current, u"old-name-taken"_s);
             return;
         }
-        int n = 0;
-        QString temporary = RenamedPathPair::temporaryPathCandidate(entry.source, n);
-        while (myManager.fileExistsAtPath(temporary)) {
-            temporary = RenamedPathPair::temporaryPathCandidate(entry.source, ++n);
+        const QString temporary = freeTemporaryName(entry.source);
+        if (!myFile.append("U " + QByteArray::number(index) + ' ' + journal::escapePath(temporary) + '\n')) {
+            journalFailed();
+            skip(current, u"journal-not-written"_s);
+            return;
         }
-        if (!myFile.append("U " + QByteArray::number(index) + ' ' + journal::escapePath(temporary) + '\n')
-            || !myManager.movePath(current, temporary)) {
+        if (!myManager.movePath(current, temporary)) {
             skip(current, u"move-failed"_s);
             return;
         }
@@ -180,6 +290,7 @@ private:
     AppendFile& myFile;
     UndoResult& myResult;
     FileManager& myManager;
+    std::vector<Pending> myPending;
 };
 
 } // namespace
@@ -222,7 +333,7 @@ UndoResult UndoRenamer::undoLastRun()
     if (!lock) {
         return result;
     }
-    const std::optional<NewestUndoable> newest = newestUndoable(folder);
+    const std::optional<NewestUndoable> newest = newestUndoable(folder, &result.error);
     if (!newest) {
         return result;
     }
@@ -232,6 +343,9 @@ UndoResult UndoRenamer::undoLastRun()
     }
     result.run = newest->contents.run;
     Undo(newest->contents, *file, result).run();
+    if (!result.journalError.isEmpty()) {
+        result.journalError = u"cannot write the journal "_s + newest->path + u": "_s + result.journalError;
+    }
     return result;
 }
 

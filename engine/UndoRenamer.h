@@ -16,6 +16,8 @@ struct UndoSkip
     // "missing": nothing is there any more (moved away or deleted);
     // "replaced": another item is there; "old-name-taken": another item
     // has the old name; "move-failed": the system refused the move;
+    // "journal-not-written": the record that must come before the move
+    // could not be written, so the item was not moved;
     // "left-at-temporary-name": a case-only change stopped halfway and
     // path is the name the item has now.
     QString reason;
@@ -29,6 +31,10 @@ struct UndoResult
     std::vector<UndoSkip> skipped;
     // Why undo could not start (nothing was moved); empty otherwise.
     QString error;
+    // Why the journal could not take undo's records (a full disk, say):
+    // the run may be offered for undo again. Empty when every record was
+    // written.
+    QString journalError;
 };
 
 struct JournalRunSummary

@@ -81,7 +81,7 @@ void checkRow(const FilesRenamer& renamer, int row)
 {
     const int state = renamer.pathPairStateAtIndex(row);
     const QString destination = renamer.relativeDestinationPathAtIndex(row);
-    VELNO_FUZZ_CHECK(state >= PPS_NO_NAME && state <= PPS_INVALID_CHARACTER);
+    VELNO_FUZZ_CHECK(state >= PPS_NO_NAME && state <= PPS_DUPLICATE);
     VELNO_FUZZ_CHECK(renamer.actualRenamingAtIndex(row) == (state == PPS_VALID || state == PPS_CASE_ONLY));
     if (state >= PPS_VALID && state <= PPS_DOT_BEGINNING) {
         // Renamed in place: one component, beside the source.
@@ -256,14 +256,21 @@ void fuzzDriver(fuzz::Fields& fields)
     }
     FilesRenamer& renamer = renamerWith(names);
     const int result = renamer.makeRenamedFilenamesWithMethod(method, arguments, flags & 1);
+    // The last refusing row gives the result; without one, the last row
+    // that is not valid.
+    int lastRefused = PPS_VALID;
     int lastNotValid = PPS_VALID;
     for (int row = 0; row < renamer.countOfAddedPaths(); ++row) {
         checkRow(renamer, row);
-        if (renamer.pathPairStateAtIndex(row) != PPS_VALID) {
-            lastNotValid = renamer.pathPairStateAtIndex(row);
+        const int state = renamer.pathPairStateAtIndex(row);
+        if (state != PPS_VALID && state != PPS_CASE_ONLY && state != PPS_UNCHANGED) {
+            lastRefused = state;
+        }
+        if (state != PPS_VALID) {
+            lastNotValid = state;
         }
     }
-    VELNO_FUZZ_CHECK(result == lastNotValid);
+    VELNO_FUZZ_CHECK(result == (lastRefused != PPS_VALID ? lastRefused : lastNotValid));
 }
 
 } // namespace

@@ -17,6 +17,26 @@ enum PathPairState : std::int32_t
     PPS_DOT_BEGINNING = 6,
     PPS_INVALID_REGEXP = 7,
     PPS_INVALID_CHARACTER = 8,
+    // Another ticked row of the batch would get the same new name.
+    PPS_DUPLICATE = 9,
 };
+
+// States that let a run go ahead; every other state refuses it.
+constexpr bool allowsRenaming(int state)
+{
+    return state == PPS_VALID || state == PPS_CASE_ONLY || state == PPS_UNCHANGED;
+}
+
+// The run result once one more row, in view order, has its state. A refusing
+// row outranks the benign ones wherever it stands, so the order of unrelated
+// rows never lets a run go ahead without it; among rows of one kind the last
+// that is not valid gives the result.
+constexpr int runResultWithRow(int result, int state)
+{
+    if (state == PPS_VALID || (allowsRenaming(state) && !allowsRenaming(result))) {
+        return result;
+    }
+    return state;
+}
 
 } // namespace velno

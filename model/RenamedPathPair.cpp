@@ -3,6 +3,8 @@
 #include "model/StringComparators.h"
 #include "platform/FileManager.h"
 #include "platform/FileNameCodec.h"
+#include "platform/FileSystemRulesCache.h"
+#include "platform/NameLimits.h"
 #include "platform/PathString.h"
 
 #include <algorithm>
@@ -11,21 +13,25 @@ namespace velno {
 
 namespace {
 
-// Linux refuses a longer name (NAME_MAX), counted in bytes of the encoded name.
-constexpr qsizetype maximumNameBytes = 255;
-// The whole relative destination, counted in UTF-16 code units.
-constexpr qsizetype maximumRelativePathLength = 255;
-
 bool holdsInvalidCharacter(const QString& component)
 {
     // NUL is forbidden in a Linux name just as "/" is.
     return component.contains(QLatin1Char('/')) || component.contains(QChar(u'\0'));
 }
 
-bool isTooLong(const QString& relativeDestination)
+// The folders above the name may be as deep as the kernel takes a path; only
+// the name itself meets its file system's limit, as that file system counts
+// it. The refusal says which rule, where the name broke one.
+bool isTooLong(
+    const QString& absoluteDestination, const FileSystemRules& rules, std::optional<NameRefusal>* refusal)
 {
-    return relativeDestination.size() > maximumRelativePathLength
-        || encodeFileName(lastPathComponent(relativeDestination)).size() > maximumNameBytes;
+    *refusal = rules.lengthRefusalOfName(lastPathComponent(absoluteDestination));
+    if (refusal->has_value()) {
+        return true;
+    }
+    // No UTF-16 code unit takes more than three bytes: most paths need no encoding.
+    return absoluteDestination.size() * 3 > maximumPathBytes
+        && encodeFileName(absoluteDestination).size() > maximumPathBytes;
 }
 
 // The name the disk will hold. Two stray bytes that a transform brought side
@@ -57,10 +63,18 @@ QString RenamedPathPair::sourceLastPathComponent() const
 
 PathPairState RenamedPathPair::setDestinationLastPathComponent(const QString& proposed)
 {
+    FileSystemRulesCache fileSystems;
+    return setDestinationLastPathComponent(proposed, fileSystems);
+}
+
+PathPairState RenamedPathPair::setDestinationLastPathComponent(
+    const QString& proposed, FileSystemRulesCache& fileSystems)
+{
     const QString component = asStoredOnDisk(proposed);
     if (holdsInvalidCharacter(component)) {
         myStrRelativeDestinationPath.clear();
         myPpsState = PPS_INVALID_CHARACTER;
+        myRefusal = FileSystemRules().refusalOfName(component);
         myBActualRenaming = false;
         return myPpsState;
     }
@@ -70,7 +84,7 @@ PathPairState RenamedPathPair::setDestinationLastPathComponent(const QString& pr
         ? QString()
         : stringByAppendingPathComponent(
             stringByDeletingLastPathComponent(myStrRelativeSourcePath), component);
-    checkAndSetPathPairState();
+    checkAndSetPathPairState(fileSystems);
     return myPpsState;
 }
 
@@ -85,6 +99,7 @@ QString RenamedPathPair::absoluteDestinationPath() const
 void RenamedPathPair::clearDestinationPath()
 {
     myStrRelativeDestinationPath.clear();
+    myRefusal.reset();
     myPpsState = PPS_NO_NAME;
     myBActualRenaming = false;
 }
@@ -97,6 +112,7 @@ bool RenamedPathPair::setActualRenaming(bool on)
 
 void RenamedPathPair::setPathPairStateToInvalidRegrep()
 {
+    myRefusal.reset();
     myPpsState = PPS_INVALID_REGEXP;
     myBRegexTimedOut = false;
     myBActualRenaming = false;
@@ -109,28 +125,63 @@ void RenamedPathPair::setPathPairStateToRegexTimedOut(bool tried)
     myBRegexNotTried = !tried;
 }
 
+void RenamedPathPair::setPathPairStateToDuplicate()
+{
+    myPpsState = PPS_DUPLICATE;
+    myBActualRenaming = false;
+}
+
+PathPairState RenamedPathPair::setDestinationFreedByRun()
+{
+    myPpsState = lastPathComponent(myStrRelativeDestinationPath).startsWith(QLatin1Char('.'))
+        ? PPS_DOT_BEGINNING
+        : PPS_VALID;
+    myBActualRenaming = myPpsState == PPS_VALID;
+    return myPpsState;
+}
+
 void RenamedPathPair::checkAndSetPathPairState()
+{
+    FileSystemRulesCache fileSystems;
+    checkAndSetPathPairState(fileSystems);
+}
+
+void RenamedPathPair::checkAndSetPathPairState(FileSystemRulesCache& fileSystems)
 {
     const QString& destination = myStrRelativeDestinationPath;
     FileManager& manager = FileManager::defaultManager();
+    myRefusal.reset();
     if (destination.isEmpty()) {
         myPpsState = PPS_NO_NAME;
-    } else if (isTooLong(destination)) {
+        myBActualRenaming = false;
+        return;
+    }
+    const QString absoluteSource = absoluteSourcePath();
+    const QString absoluteDestination = absoluteDestinationPath();
+    const FileSystemRules& rules
+        = fileSystems.rulesForFolder(stringByDeletingLastPathComponent(absoluteSource));
+    const QString destinationName = lastPathComponent(destination);
+    if (isTooLong(absoluteDestination, rules, &myRefusal)) {
         myPpsState = PPS_LONG;
     } else if (destination == myStrRelativeSourcePath) {
         myPpsState = PPS_UNCHANGED;
+    } else if ((myRefusal = rules.refusalOfName(destinationName))) {
+        myPpsState = PPS_INVALID_CHARACTER;
+    } else if (rules.isCaseInsensitive() && rules.isSameName(destinationName, sourceLastPathComponent())) {
+        // One name to this file system: the row's own item, whatever the
+        // identity test says (FUSE gives each spelling its own inode number).
+        myPpsState = PPS_CASE_ONLY;
     } else if (destination.compare(myStrRelativeSourcePath, Qt::CaseInsensitive) == 0) {
         // Letter case only: exactly when caseInsensitiveCompare answers same,
         // without the folded copies it makes to order strings. On a
         // case-sensitive file system the other spelling may name another
         // item; on a case-insensitive one it names the source itself.
-        const std::optional<FileIdentity> atDestination = manager.identityAtPath(absoluteDestinationPath());
-        const bool anotherItem
-            = atDestination && atDestination != manager.identityAtPath(absoluteSourcePath());
+        const std::optional<FileIdentity> atDestination = manager.identityAtPath(absoluteDestination);
+        const bool anotherItem = atDestination && atDestination != manager.identityAtPath(absoluteSource);
         myPpsState = anotherItem ? PPS_EXIST : PPS_CASE_ONLY;
-    } else if (manager.fileExistsAtPath(absoluteDestinationPath())) {
+    } else if (manager.fileExistsAtPath(absoluteDestination)) {
         myPpsState = PPS_EXIST;
-    } else if (lastPathComponent(destination).startsWith(QLatin1Char('.'))) {
+    } else if (destinationName.startsWith(QLatin1Char('.'))) {
         myPpsState = PPS_DOT_BEGINNING;
     } else {
         myPpsState = PPS_VALID;
@@ -142,17 +193,19 @@ QString RenamedPathPair::temporaryPathCandidate(const QString& source, int n)
 {
     const QString digits = QString::number(n);
     const QString name = lastPathComponent(source);
-    if (encodeFileName(name).size() + digits.size() <= maximumNameBytes) {
+    const QString folder = stringByDeletingLastPathComponent(source);
+    const qsizetype limit = maximumNameBytes(folder);
+    if (encodeFileName(name).size() + digits.size() <= limit) {
         return source + digits;
     }
     QString shortened = name;
-    while (!shortened.isEmpty() && encodeFileName(shortened).size() + digits.size() > maximumNameBytes) {
+    while (!shortened.isEmpty() && encodeFileName(shortened).size() + digits.size() > limit) {
         shortened.chop(shortened.size() > 1 && shortened.back().isLowSurrogate()
                     && shortened.at(shortened.size() - 2).isHighSurrogate()
                 ? 2
                 : 1);
     }
-    return stringByAppendingPathComponent(stringByDeletingLastPathComponent(source), shortened + digits);
+    return stringByAppendingPathComponent(folder, shortened + digits);
 }
 
 bool RenamedPathPair::isFolder() const

@@ -3,10 +3,15 @@
 #include "model/ComparisonResult.h"
 #include "model/PathPairState.h"
 #include "model/RenameOutcome.h"
+#include "platform/FileSystemRules.h"
 
 #include <QString>
 
+#include <optional>
+
 namespace velno {
+
+class FileSystemRulesCache;
 
 // One row of the rename list: an item (its path relative to a directory),
 // the new name proposed for it, the validation state and the tick.
@@ -21,10 +26,21 @@ public:
     QString sourceLastPathComponent() const;
 
     PathPairState setDestinationLastPathComponent(const QString& component);
+    // The same, with the naming rules of the preview's folders: the names,
+    // lengths and spellings the destination's file system takes.
+    PathPairState setDestinationLastPathComponent(
+        const QString& component, FileSystemRulesCache& fileSystems);
     const QString& relativeDestinationPath() const { return myStrRelativeDestinationPath; }
     // "" when there is no proposal.
     QString absoluteDestinationPath() const;
     void clearDestinationPath();
+
+    // Ours: a name given to this row alone (edited in the table, or read
+    // from a list), which later previews keep until it is cleared.
+    // It is kept as given, so that one the validation refused (holding "/")
+    // still shows and can be edited again.
+    void setNameSetByHand(const std::optional<QString>& name) { myStrNameSetByHand = name; }
+    const std::optional<QString>& nameSetByHand() const { return myStrNameSetByHand; }
 
     bool setActualRenaming(bool on);
     bool actualRenaming() const { return myBActualRenaming; }
@@ -35,7 +51,17 @@ public:
     void setPathPairStateToRegexTimedOut(bool tried);
     bool regexTimedOut() const { return myPpsState == PPS_INVALID_REGEXP && myBRegexTimedOut; }
     bool regexNotTried() const { return regexTimedOut() && myBRegexNotTried; }
+    // Set by the batch's review after validation: another row wants the
+    // same name (the tick is cleared), or the item holding the proposed
+    // name moves away earlier in the same run (the rest of the validation
+    // runs as if the name were free).
+    void setPathPairStateToDuplicate();
+    PathPairState setDestinationFreedByRun();
     void checkAndSetPathPairState();
+    void checkAndSetPathPairState(FileSystemRulesCache& fileSystems);
+    // Which rule of the file system refused the name, for PPS_INVALID_CHARACTER
+    // and PPS_LONG; std::nullopt otherwise.
+    const std::optional<NameRefusal>& nameRefusal() const { return myRefusal; }
 
     bool isFolder() const;
     bool isFile() const { return !isFolder(); }
@@ -46,7 +72,7 @@ public:
 
     // The n-th candidate for the temporary name of a case-only rename: the
     // absolute source path with the digits of n appended. Where that would
-    // pass the 255 bytes Linux takes, the name is first shortened to make
+    // pass the bytes the file system takes in a name, the name is first shortened to make
     // room, so that a name validation accepted can also take this step.
     static QString temporaryPathCandidate(const QString& source, int n);
 
@@ -68,9 +94,11 @@ private:
     QString myStrRelativeSourcePath;
     QString myStrRelativeDestinationPath;
     bool myBActualRenaming = false;
+    std::optional<QString> myStrNameSetByHand;
     PathPairState myPpsState = PPS_NO_NAME;
     bool myBRegexTimedOut = false;
     bool myBRegexNotTried = false;
+    std::optional<NameRefusal> myRefusal;
 };
 
 } // namespace velno

@@ -3,9 +3,12 @@
 #include "model/AttributeComparison.h"
 #include "model/MergeSort.h"
 #include "model/RenamedPathPairContainerDelegate.h"
+#include "platform/FileSystemRulesCache.h"
 #include "platform/PathString.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 namespace velno {
 
@@ -21,6 +24,7 @@ struct Entry
 
     RenamedPathPair pair;
     RenameOutcome outcome;
+    int related = -1;
 };
 
 // One element of a sort: the entry and, for the size and date sorts, what
@@ -101,6 +105,8 @@ struct RenamedPathPairContainer::Data
     std::vector<Entry*> viewOrder;
     // Absolute source paths of every pair, for the duplicate test.
     QSet<QString> absoluteSourcePaths;
+    // The naming rules of the folders of the current preview.
+    FileSystemRulesCache fileSystems;
 };
 
 RenamedPathPairContainer::RenamedPathPairContainer()
@@ -163,6 +169,41 @@ RenamedPathPair* RenamedPathPairContainer::pathPairAtViewIndex(int viewIndex) co
     return entry ? &entry->pair : nullptr;
 }
 
+RenamedPathPair* RenamedPathPairContainer::pathPairAtRenamingIndex(int renamingIndex) const
+{
+    if (renamingIndex < 0 || std::size_t(renamingIndex) >= d->renamingOrder.size()) {
+        return nullptr;
+    }
+    return &d->renamingOrder[std::size_t(renamingIndex)]->pair;
+}
+
+void RenamedPathPairContainer::setRelatedRow(int renamingIndex, int relatedRenamingIndex)
+{
+    if (renamingIndex >= 0 && std::size_t(renamingIndex) < d->renamingOrder.size()) {
+        d->renamingOrder[std::size_t(renamingIndex)]->related = relatedRenamingIndex;
+    }
+}
+
+int RenamedPathPairContainer::relatedRenamingIndex(int renamingIndex) const
+{
+    if (renamingIndex < 0 || std::size_t(renamingIndex) >= d->renamingOrder.size()) {
+        return -1;
+    }
+    return d->renamingOrder[std::size_t(renamingIndex)]->related;
+}
+
+int RenamedPathPairContainer::relatedViewIndex(int viewIndex) const
+{
+    const Entry* entry = d->entryAtViewIndex(viewIndex);
+    if (!entry || entry->related < 0 || std::size_t(entry->related) >= d->renamingOrder.size()) {
+        return -1;
+    }
+    // Asked for one row at a time (a tooltip), so a walk is cheap enough.
+    const Entry* related = d->renamingOrder[std::size_t(entry->related)].get();
+    const auto found = std::find(d->viewOrder.begin(), d->viewOrder.end(), related);
+    return found == d->viewOrder.end() ? -1 : int(found - d->viewOrder.begin());
+}
+
 QString RenamedPathPairContainer::sourceLastPathComponentAtViewIndex(int viewIndex) const
 {
     const Entry* entry = d->entryAtViewIndex(viewIndex);
@@ -173,7 +214,12 @@ PathPairState RenamedPathPairContainer::setDestinationLastPathComponent(
     const QString& component, int viewIndex)
 {
     Entry* entry = d->entryAtViewIndex(viewIndex);
-    return entry ? entry->pair.setDestinationLastPathComponent(component) : PPS_NO_NAME;
+    return entry ? entry->pair.setDestinationLastPathComponent(component, d->fileSystems) : PPS_NO_NAME;
+}
+
+FileSystemRulesCache& RenamedPathPairContainer::fileSystemRules()
+{
+    return d->fileSystems;
 }
 
 bool RenamedPathPairContainer::setActualRenaming(bool on, int viewIndex)
@@ -219,6 +265,13 @@ RenameOutcome RenamedPathPairContainer::renameOutcomeAtViewIndex(int viewIndex) 
 {
     const Entry* entry = d->entryAtViewIndex(viewIndex);
     return entry ? entry->outcome : RenameOutcome();
+}
+
+void RenamedPathPairContainer::setRenameOutcome(int renamingIndex, const RenameOutcome& outcome)
+{
+    if (renamingIndex >= 0 && std::size_t(renamingIndex) < d->renamingOrder.size()) {
+        d->renamingOrder[std::size_t(renamingIndex)]->outcome = outcome;
+    }
 }
 
 void RenamedPathPairContainer::sortViewOrderBy(int sortOrder)

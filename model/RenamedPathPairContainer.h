@@ -13,6 +13,7 @@
 
 namespace velno {
 
+class FileSystemRulesCache;
 class RenamedPathPairContainerDelegate;
 
 // The rename list: every pair in view order (shown, sortable) and in renaming
@@ -41,8 +42,21 @@ public:
     bool havingSameSourceInContainer(const QString& relativePath, const QString& directory) const;
 
     RenamedPathPair* pathPairAtViewIndex(int viewIndex) const;
+    // Renaming indexes count in the order of addition, which sorting never
+    // changes.
+    RenamedPathPair* pathPairAtRenamingIndex(int renamingIndex) const;
+    // Kept for the engine's review of a preview: the row that wants the same
+    // new name, or the row whose item moves off this row's new name earlier
+    // in the run; -1 for none. Adding and clearing keep it consistent.
+    void setRelatedRow(int renamingIndex, int relatedRenamingIndex);
+    int relatedRenamingIndex(int renamingIndex) const;
+    // The same as a view index, -1 for none.
+    int relatedViewIndex(int viewIndex) const;
     QString sourceLastPathComponentAtViewIndex(int viewIndex) const;
     PathPairState setDestinationLastPathComponent(const QString& component, int viewIndex);
+    // The naming rules of the folders of the pairs, found once per device;
+    // clear() it when a preview begins, so that each preview looks again.
+    FileSystemRulesCache& fileSystemRules();
     bool setActualRenaming(bool on, int viewIndex);
 
     bool renameOldPathsToNew();
@@ -50,6 +64,7 @@ public:
     std::vector<const RenamedPathPair*> tickedPathPairsInRunOrder() const;
     // Outcome of the last run for the pair at a view index.
     RenameOutcome renameOutcomeAtViewIndex(int viewIndex) const;
+    void setRenameOutcome(int renamingIndex, const RenameOutcome& outcome);
 
     void sortViewOrderBy(int sortOrder);
 

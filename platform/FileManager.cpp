@@ -296,6 +296,45 @@ std::optional<FileIdentity> FileManager::identityAtPath(const QString& path)
     return identity;
 }
 
+std::optional<QByteArray> FileManager::contentsAtPath(const QString& path, qsizetype maximumSize)
+{
+    QByteArray bytes;
+    if (!toSystemPath(path, bytes)) {
+        return std::nullopt;
+    }
+    const int fd = ::open(bytes.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat info;
+    std::optional<QByteArray> contents;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maximumSize) {
+        QByteArray data;
+        data.resize(qsizetype(info.st_size));
+        qsizetype filled = 0;
+        bool failed = false;
+        // A file that grows while it is read is cut at the size it had; one
+        // that shrinks ends at its new end.
+        while (filled < data.size()) {
+            const ssize_t got = ::read(fd, data.data() + filled, std::size_t(data.size() - filled));
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                failed = got < 0;
+                break;
+            }
+            filled += got;
+        }
+        if (!failed) {
+            data.truncate(filled);
+            contents = data;
+        }
+    }
+    ::close(fd);
+    return contents;
+}
+
 QString homeDirectory()
 {
     return QDir::homePath();

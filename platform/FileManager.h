@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/FileSystemRules.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +30,18 @@ struct FileIdentity
     std::int64_t birthTime = 0;
 
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// What the kernel tells of the file system holding a folder.
+struct FolderFileSystem
+{
+    std::uint64_t device = 0;
+    // From the statfs magic; Other for a FUSE mount, whose kind only its
+    // source device tells (fileSystemKindOfFuseMount).
+    FileSystemKind kind = FileSystemKind::Other;
+    bool fuse = false;
+    // The folder's case-folding flag (ext4 and F2FS).
+    bool caseFoldingFlag = false;
 };
 
 // The only code that reads or changes the disk. Every operation is virtual so
@@ -81,6 +96,23 @@ public:
 
     // Identity of the entry itself; std::nullopt when nothing is there.
     virtual std::optional<FileIdentity> identityAtPath(const QString& path);
+
+    // The bytes of a regular file (a link to one is followed), at most
+    // maximumSize of them; std::nullopt when it cannot be read or is larger.
+    virtual std::optional<QByteArray> contentsAtPath(const QString& path, qsizetype maximumSize);
+
+    // File-system detection, read-only; FileSystemRulesCache asks these once
+    // per folder (the first) and once per device (the other two).
+    // std::nullopt when the folder cannot be examined.
+    virtual std::optional<FolderFileSystem> fileSystemOfFolder(const QString& folder);
+    // The kind of the FUSE mount on a device, from the signature of its
+    // source device (udev's record, else probing the device where it can be
+    // read); Other when nothing tells.
+    virtual FileSystemKind fileSystemKindOfFuseMount(std::uint64_t device);
+    // Whether the case-flipped spelling of a name the folder lists finds an
+    // item that the listing does not hold, that is, whether lookups fold case;
+    // std::nullopt when the folder lists no name that tells.
+    virtual std::optional<bool> caseFlippedNameResolves(const QString& folder);
 
 protected:
     // Replaces the process-wide instance; nullptr restores the real one. The

@@ -23,6 +23,21 @@ QString systemError(const QString& what, const QString& path)
     return what + u' ' + path + u": "_s + QString::fromLocal8Bit(std::strerror(errno));
 }
 
+QString untrustedReason(const struct stat& info, const QString& path)
+{
+    if (S_ISLNK(info.st_mode)) {
+        return path + u" is a symbolic link"_s;
+    }
+    if (info.st_uid != ::geteuid()) {
+        return path + u" belongs to another account (user id "_s + QString::number(info.st_uid) + u')';
+    }
+    if (info.st_mode & (S_IWGRP | S_IWOTH)) {
+        return path + u" may be written by other accounts (mode "_s
+            + QString::number(info.st_mode & 07777, 8).rightJustified(4, u'0') + u')';
+    }
+    return QString();
+}
+
 } // namespace
 
 QString journalFolderPath()
@@ -50,11 +65,31 @@ QString makeFolder(const QString& path)
     return QString();
 }
 
+QString untrustedReason(int fd, const QString& path)
+{
+    struct stat info;
+    return ::fstat(fd, &info) == 0 ? untrustedReason(info, path) : systemError(u"cannot read"_s, path);
+}
+
+QString untrustedReason(const QString& path)
+{
+    struct stat info;
+    return ::lstat(encodeFileName(path).constData(), &info) == 0 ? untrustedReason(info, path)
+                                                                 : systemError(u"cannot read"_s, path);
+}
+
 std::unique_ptr<FolderLock> FolderLock::acquire(const QString& folder, QString* error)
 {
-    const int fd = ::open(encodeFileName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd
+        = ::open(encodeFileName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        *error = systemError(u"cannot open the folder"_s, folder);
+        *error = errno == ELOOP || errno == ENOTDIR ? folder + u" is a symbolic link or not a folder"_s
+                                                    : systemError(u"cannot open the folder"_s, folder);
+        return nullptr;
+    }
+    if (QString reason = untrustedReason(fd, folder); !reason.isEmpty()) {
+        *error = u"the journal folder is not trusted: "_s + reason;
+        ::close(fd);
         return nullptr;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -90,12 +125,18 @@ std::unique_ptr<AppendFile> AppendFile::createExclusive(const QString& path, QSt
 
 std::unique_ptr<AppendFile> AppendFile::openExisting(const QString& path, QString* error)
 {
-    const int fd = ::open(encodeFileName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const int fd = ::open(encodeFileName(path).constData(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         *error = systemError(u"cannot open"_s, path);
         return nullptr;
     }
-    return std::unique_ptr<AppendFile>(new AppendFile(fd));
+    std::unique_ptr<AppendFile> file(new AppendFile(fd));
+    struct stat info;
+    char last = '\n';
+    if (::fstat(fd, &info) == 0 && info.st_size > 0 && ::pread(fd, &last, 1, info.st_size - 1) == 1) {
+        file->myBStartsMidLine = last != '\n';
+    }
+    return file;
 }
 
 AppendFile::~AppendFile()
@@ -104,6 +145,17 @@ AppendFile::~AppendFile()
 }
 
 bool AppendFile::append(const QByteArray& bytes)
+{
+    if (myBStartsMidLine) {
+        if (!writeAll("\n")) {
+            return false;
+        }
+        myBStartsMidLine = false;
+    }
+    return writeAll(bytes);
+}
+
+bool AppendFile::writeAll(const QByteArray& bytes)
 {
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
@@ -133,7 +185,7 @@ bool AppendFile::syncData()
 
 std::optional<QByteArray> readWholeFile(const QString& path)
 {
-    const int fd = ::open(encodeFileName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(encodeFileName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         return std::nullopt;
     }
@@ -165,7 +217,8 @@ QStringList fileNamesInFolder(const QString& folder)
         return names;
     }
     while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) {
+        // Links too, so that a journal planted as one is seen and refused.
+        if (entry->d_type == DT_REG || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
             if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
                 names << decodeFileName(entry->d_name);
             }

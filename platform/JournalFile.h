@@ -21,12 +21,21 @@ QString journalFolderPath();
 // empty on success.
 QString makeFolder(const QString& path);
 
+// Why a journal folder or file (given by an open descriptor) cannot be
+// trusted: another account owns it, or its group or others may write to it,
+// so it may hold a journal planted to move the user's files. Empty when
+// neither holds.
+QString untrustedReason(int fd, const QString& path);
+// The same for a path; a symbolic link is never followed, and is refused.
+QString untrustedReason(const QString& path);
+
 // flock(LOCK_EX) on a folder, held while the object lives. Never waits: a
 // second holder is refused, so a run and an undo cannot overlap.
 class FolderLock
 {
 public:
-    // The lock, or nullptr with *error set.
+    // The lock, or nullptr with *error set. The folder itself must not be a
+    // symbolic link and must be trusted (untrustedReason).
     static std::unique_ptr<FolderLock> acquire(const QString& folder, QString* error);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
@@ -48,6 +57,9 @@ class AppendFile
 public:
     // O_EXCL: fails when anything exists at the path.
     static std::unique_ptr<AppendFile> createExclusive(const QString& path, QString* error);
+    // Never through a symbolic link. When the file does not end in a newline
+    // (a record torn by a crash or a full disk), the first append starts on a
+    // fresh line, so the torn one ends and no record is glued to it.
     static std::unique_ptr<AppendFile> openExisting(const QString& path, QString* error);
     ~AppendFile();
     AppendFile(const AppendFile&) = delete;
@@ -63,12 +75,16 @@ private:
     explicit AppendFile(int fd)
         : myFd(fd)
     { }
+    bool writeAll(const QByteArray& bytes);
     int myFd;
+    bool myBStartsMidLine = false;
     QString myStrError;
 };
 
+// Never through a symbolic link.
 std::optional<QByteArray> readWholeFile(const QString& path);
-// Names of the regular files directly in a folder, unordered.
+// Names of the regular files and symbolic links directly in a folder,
+// unordered.
 QStringList fileNamesInFolder(const QString& folder);
 bool removeFile(const QString& path);
 

@@ -38,6 +38,8 @@ public:
     // list as an empty one. Anything else is no list.
     std::optional<QStringList> arrayForKey(const QString& key) const;
     QByteArray dataForKey(const QString& key) const;
+    // Whether the store holds KEY at all, whatever its value.
+    bool hasKey(const QString& key) const { return contains(key); }
 
     void setInteger(int value, const QString& key);
     void setFloat(float value, const QString& key);

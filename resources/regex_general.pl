@@ -1,4 +1,3 @@
-#!/usr/bin/perl
 # The general case of regex.pl, loaded by it only when the arguments need it
 # (text that is not plain ASCII, or a replacement with escapes, ${N} or
 # $+{name}), and for a whole list (regex.pl --batch). Same arguments, output

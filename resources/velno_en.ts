@@ -115,5 +115,69 @@
         <source>ErrMessageUndoFailed</source>
         <translation>Nothing was undone:</translation>
     </message>
+    <message id="RowReasonExist">
+        <source>RowReasonExist</source>
+        <translation>A file or folder with this name exists already.</translation>
+    </message>
+    <message id="RowReasonLong">
+        <source>RowReasonLong</source>
+        <translation>This name is too long for the file system.</translation>
+    </message>
+    <message id="RowReasonInvalidCharacter">
+        <source>RowReasonInvalidCharacter</source>
+        <translation>This name holds a character that a file name cannot hold (“/”).</translation>
+    </message>
+    <message id="RowReasonDotBeginning">
+        <source>RowReasonDotBeginning</source>
+        <translation>A name may not begin with a dot: the item would become hidden.</translation>
+    </message>
+    <message id="RowReasonInvalidRegexp">
+        <source>RowReasonInvalidRegexp</source>
+        <translation>The regular expression is not valid.</translation>
+    </message>
+    <message id="RowReasonUnknownState">
+        <source>RowReasonUnknownState</source>
+        <translation>This name cannot be used (state %1).</translation>
+    </message>
+    <message id="SummaryExist">
+        <source>SummaryExist</source>
+        <translation>%1 exist already</translation>
+    </message>
+    <message id="SummaryExistOne">
+        <source>SummaryExistOne</source>
+        <translation>%1 exists already</translation>
+    </message>
+    <message id="SummaryLong">
+        <source>SummaryLong</source>
+        <translation>%1 too long</translation>
+    </message>
+    <message id="SummaryInvalidCharacter">
+        <source>SummaryInvalidCharacter</source>
+        <translation>%1 with a character a name cannot hold</translation>
+    </message>
+    <message id="SummaryDotBeginning">
+        <source>SummaryDotBeginning</source>
+        <translation>%1 beginning with a dot</translation>
+    </message>
+    <message id="SummaryInvalidRegexp">
+        <source>SummaryInvalidRegexp</source>
+        <translation>%1 with a regular expression that is not valid</translation>
+    </message>
+    <message id="SummaryUnknownState">
+        <source>SummaryUnknownState</source>
+        <translation>%1 in state %2</translation>
+    </message>
+    <message id="MessageRowsRefused">
+        <source>MessageRowsRefused</source>
+        <translation>%1 of %2 rows cannot be renamed: %3.</translation>
+    </message>
+    <message id="PreviewStaleHint">
+        <source>PreviewStaleHint</source>
+        <translation>Out of date: the method or its settings changed. Show New Names (Return) brings the names up to date.</translation>
+    </message>
+    <message id="ColumnTitleNewStale">
+        <source>ColumnTitleNewStale</source>
+        <translation>New Name (out of date)</translation>
+    </message>
 </context>
 </TS>

@@ -5,7 +5,9 @@ set -eu
 VELNO_PACKAGES="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev perl \
 qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-tools-dev qt6-tools-dev-tools \
 qt6-l10n-tools libqt6test6 libgl1-mesa-dev xvfb xauth xdotool imagemagick fonts-dejavu-core \
-clang libclang-rt-14-dev"
+clang libclang-rt-14-dev libexiv2-dev libtag1-dev libimage-exiftool-perl \
+dpkg-dev file lintian appstream desktop-file-utils man-db groff-base bash-completion librsvg2-bin \
+libblkid-dev exfatprogs exfat-fuse"
 
 velno_root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$velno_root"

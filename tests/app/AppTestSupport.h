@@ -1,15 +1,20 @@
 #pragma once
 
+#include "app/MethodRequest.h"
 #include "app/VelnoController.h"
 #include "tests/support/TestDir.h"
 
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+class QAbstractButton;
+class QComboBox;
 
 namespace velno::test {
 
@@ -30,7 +35,7 @@ public:
     QByteArray readStore() const;
 
     // A controller as main() makes it: constructed, hooks set (no quit, a
-    // fixed launch time), started.
+    // fixed launch time, no wait after a run), started.
     std::unique_ptr<VelnoController> startController(std::time_t launchTime = 1);
 
     // Starts a second process of the test binary in this environment and
@@ -49,5 +54,37 @@ private:
 
 // A launch time whose draw (srand(t), then rand() % 20) gives 0, or not.
 std::time_t launchTimeDrawing(bool zero);
+
+// The extension list of a first start.
+QStringList defaultExtensions();
+
+// The table's column, as shown.
+QStringList column(const VelnoController& c, int columnIndex);
+QStringList newNames(const VelnoController& c);
+QStringList itemsOf(const QComboBox* comboBox);
+QWidget* shownPanel(const VelnoController& c);
+
+// Chooses the popup's item of TAG as a user does (the item, then its signal).
+void chooseFromPopup(QComboBox* popup, int tag);
+void choose(VelnoController& c, MethodTag method);
+void setChecked(QAbstractButton* button, bool on);
+void clickShowNewNames(VelnoController& c);
+// The error sheet's OK button.
+void clickOkay(VelnoController& c);
+// Adds the files of DIR, in the order given.
+void addFiles(VelnoController& c, const TestDir& dir, const QStringList& names);
+// The localized text of KEY, which must have one.
+QString text(const char* key);
+
+// Prepares a run: the files in a folder of their own, added to the list and
+// previewed with "x" added at the beginning; the preferences clear the list
+// or quit afterwards.
+struct PreviewedRun
+{
+    TestDir files;
+    std::unique_ptr<VelnoController> c;
+
+    PreviewedRun(AppEnvironment& env, const QStringList& names, bool clearAfterwards);
+};
 
 } // namespace velno::test

@@ -1,21 +1,21 @@
 #include "tests/app/PrefsDump.h"
 
 #include "app/ControlValues.h"
+#include "app/ExtensionList.h"
+#include "app/MethodPanels.h"
+#include "app/SettingsBinding.h"
 #include "app/Stepper.h"
 #include "app/VelnoController.h"
 #include "engine/FilesRenamer.h"
 #include "platform/UserDefaults.h"
 
-#include <QCheckBox>
+#include <QAbstractButton>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRadioButton>
 #include <QSlider>
-#include <QStackedWidget>
 
 #include <cstdio>
 
@@ -23,9 +23,25 @@ namespace velno::test {
 
 namespace {
 
-QJsonValue numberField(const QLineEdit* field, const Stepper* stepper)
+// What the control of SETTING holds, read as its kind says.
+QJsonValue controlValue(const VelnoController& c, const Setting& setting)
 {
-    return QJsonArray { field->text(), stepper->value() };
+    switch (setting.kind) {
+    case SettingKind::ButtonState:
+        return stateOf(static_cast<const QAbstractButton*>(setting.control));
+    case SettingKind::NumberField:
+        return QJsonArray { static_cast<const QLineEdit*>(setting.control)->text(),
+            setting.stepper->value() };
+    case SettingKind::PopupIndex:
+        return static_cast<const QComboBox*>(setting.control)->currentIndex();
+    case SettingKind::PopupTag:
+        return static_cast<const QComboBox*>(setting.control)->currentData().toInt();
+    case SettingKind::OpacitySlider:
+        return static_cast<const QSlider*>(setting.control)->value();
+    case SettingKind::ExtensionsList:
+        return QJsonArray::fromStringList(c.extensionsList());
+    }
+    return QJsonValue();
 }
 
 } // namespace
@@ -35,53 +51,27 @@ int dumpRestoredControls()
     VelnoController c;
     c.setQuitHandler([] {});
     c.awakeFromNib();
-    const auto* stack = c.myBoxSettings->findChild<QStackedWidget*>();
-    QJsonObject out {
-        { QStringLiteral("AddFiles"), QJsonArray { stateOf(c.myBtnAddFiles), c.renamer().addingFiles() } },
-        { QStringLiteral("AddFolders"),
-            QJsonArray { stateOf(c.myBtnAddFolders), c.renamer().addingFolders() } },
-        { QStringLiteral("RecurseFolder"),
-            QJsonArray { stateOf(c.myBtnRecursingFolder), c.renamer().recursingFolder() } },
-        { QStringLiteral("SelectedMethod"),
-            QJsonArray { c.myPubtnRenamingMethods->currentIndex(), stack->currentWidget()->objectName() } },
-        { QStringLiteral("PrefClearListAutomatically"), stateOf(c.myBtnclPrefClearListAutomatically) },
-        { QStringLiteral("PrefQuitApp"), stateOf(c.myBtnclPrefQuitApplication) },
-        { QStringLiteral("PrefOpaqueLevelOfWindows"),
-            QJsonArray { c.mySldrPrefOpaqueLevel->value(), c.myWindowMain->windowOpacity() } },
-        { QStringLiteral("ExtensionsList"), QJsonArray::fromStringList(c.extensionsList()) },
+    QJsonObject out;
+    for (const Setting& setting : c.settingsBinding().settings()) {
+        out.insert(setting.key, controlValue(c, setting));
+    }
+    // What follows from the restored controls.
+    const QJsonObject derived {
+        { QStringLiteral("Engine"),
+            QJsonArray {
+                c.renamer().addingFiles(), c.renamer().addingFolders(), c.renamer().recursingFolder() } },
+        { QStringLiteral("ShownPanel"), c.methodPanels().shownPanel()->objectName() },
+        { QStringLiteral("WindowOpacity"), c.myWindowMain->windowOpacity() },
         { QStringLiteral("ExtensionsText"), c.myTxtviewPrefExtensionsList->toPlainText() },
         { QStringLiteral("ExtensionsInBoxes"),
             QJsonArray { c.myCmbboxSeqNumExtension->count(), c.myCmboxAddOrRepExtExtension->count() } },
-        { QStringLiteral("ChangeCasesPreserveExtension"), stateOf(c.myBtnChangeCasesPreserveExtension) },
-        { QStringLiteral("RemvCharRangePreserveExtension"), stateOf(c.myBtnRemvCharRangePreserveExtension) },
-        { QStringLiteral("RemvCharRangeFromBeginning"), stateOf(c.myBtnclRemvCharRangeFromBeginning) },
-        { QStringLiteral("RemvCharRangeFromEnd"), stateOf(c.myBtnclRemvCharRangeFromEnd) },
-        { QStringLiteral("RemvCharRangeFromNumber"),
-            numberField(c.myTxtfldRemvCharRangeFromNumber, c.myStprRemvCharRangeFromNumber) },
-        { QStringLiteral("RemvCharRangeNumOfChars"),
-            numberField(c.myTxtfldRemvCharRangeNumOfChars, c.myStprRemvCharRangeNumOfChars) },
-        { QStringLiteral("FindRepCaseInsensitive"), stateOf(c.myBtnFindRepCaseInsensitive) },
-        { QStringLiteral("FindRepPreserveExtension"), stateOf(c.myBtnFindRepPreserveExtension) },
-        { QStringLiteral("FindRepRegexp"), stateOf(c.myBtnFindRepRegularExpression) },
-        { QStringLiteral("FindRepReplaceAll"), stateOf(c.myBtnFindRepReplaceAllFound) },
-        { QStringLiteral("RemvCharBegOrEndPreserveExtension"),
-            stateOf(c.myBtnRemvCharBegOrEndPreserveExtension) },
-        { QStringLiteral("RemvCharBegOrEndNumOfChars"),
-            numberField(c.myTxtfldRemvCharBegOrEndNumberOfChars, c.myStprRemvCharBegOrEndNumberOfChars) },
-        { QStringLiteral("SeqNumPreserveExtension"),
-            QJsonArray { stateOf(c.myBtnSeqNumPreserveExtension), c.myCmbboxSeqNumExtension->isEnabled() } },
-        { QStringLiteral("SeqNumSameFigs"), stateOf(c.myBtnSeqNumSameFigures) },
-        { QStringLiteral("SeqNumFirstNum"),
-            numberField(c.myTxtfldSeqNumFirstNumber, c.myStprSeqNumFirstNumber) },
-        { QStringLiteral("SeqNumLeastFigs"),
-            numberField(c.myTxtfldSeqNumLeastFigures, c.myStprSeqNumLeastFigures) },
-        { QStringLiteral("SeqNumStepVal"), numberField(c.myTxtfldSeqNumStepValue, c.myStprSeqNumStepValue) },
-        { QStringLiteral("SeqNumSort"), c.myPubtnSeqNumSort->currentData().toInt() },
+        { QStringLiteral("SeqNumExtensionEnabled"), c.myCmbboxSeqNumExtension->isEnabled() },
         { QStringLiteral("PreferencesVersion"),
             c.userDefaults().integerForKey(QStringLiteral("PreferencesVersion")) },
         { QStringLiteral("MainWindowFrame"),
             QJsonArray { c.myWindowMain->width(), c.myWindowMain->height() } },
     };
+    out.insert(QStringLiteral("derived"), derived);
     const QByteArray json = QJsonDocument(out).toJson(QJsonDocument::Compact);
     std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
     return 0;

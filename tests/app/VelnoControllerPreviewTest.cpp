@@ -1,27 +1,44 @@
-// The controller's preview and rename run, driven through the real widgets.
+// The preview and the rename run, driven through the real widgets.
 #include "app/VelnoController.h"
 
 #include "app/ControlValues.h"
+#include "app/ExtensionList.h"
+#include "app/FilesAndFoldersDialog.h"
+#include "app/MethodPanels.h"
+#include "app/SettingsBinding.h"
 #include "app/Stepper.h"
 #include "engine/FilesRenamer.h"
 #include "platform/LocalizedStrings.h"
 #include "platform/PathString.h"
+#include "platform/UserDefaults.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/FileManagerOverride.h"
 #include "tests/support/TemporaryStateHome.h"
 
+#include <QAbstractItemModelTester>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDialog>
-#include <QElapsedTimer>
+#include <QDragEnterEvent>
+#include <QGroupBox>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSlider>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -31,60 +48,6 @@
 
 namespace velno::test {
 namespace {
-
-QStringList newNames(const VelnoController& c)
-{
-    QStringList values;
-    const FilesTableModel* model = c.tableModel();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        values.append(model->index(row, FilesTableModel::ColumnNew).data().toString());
-    }
-    return values;
-}
-
-void choose(VelnoController& c, int tag)
-{
-    QComboBox* popup = c.myPubtnRenamingMethods;
-    const int index = popup->findData(tag);
-    ASSERT_GE(index, 0) << "no item tagged " << tag;
-    popup->setCurrentIndex(index);
-    emit popup->activated(index);
-}
-
-void setChecked(QAbstractButton* button, bool on)
-{
-    setStateOf(button, on ? 1 : 0);
-}
-
-void clickShowNewNames(VelnoController& c)
-{
-    QTest::mouseClick(
-        c.myWindowMain->findChild<QPushButton*>(QStringLiteral("myBtnShowNewNames")), Qt::LeftButton);
-}
-
-void clickOkay(VelnoController& c)
-{
-    QTest::mouseClick(
-        c.myWindowErrorMessage->findChild<QPushButton*>(QStringLiteral("myBtnErrorMessageOkay")),
-        Qt::LeftButton);
-}
-
-// Adds the files, in the order given, from a fresh folder.
-void addFiles(VelnoController& c, const TestDir& dir, const QStringList& names)
-{
-    QStringList paths;
-    for (const QString& name : names) {
-        paths.append(dir.absolute(name));
-    }
-    c.addSourcePaths(paths);
-}
-
-QString text(const char* key)
-{
-    const QString value = localizedStringForKey(QLatin1String(key));
-    EXPECT_NE(value, QLatin1String(key)) << "no text for " << key;
-    return value;
-}
 
 class VelnoControllerPreviewTest : public ::testing::Test
 {
@@ -98,13 +61,14 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
     struct Case
     {
         const char* what;
-        int tag;
+        MethodTag tag;
         QStringList files;
         Setup setup;
         QStringList shown; // new names as the table shows them
     };
     const Case cases[] = {
-        { "literal, every occurrence, any case, typed text swapped", 0, { QStringLiteral("A:b-a:b.a:b") },
+        { "literal, every occurrence, any case, typed text swapped", MethodTag::FindAndReplace,
+            { QStringLiteral("A:b-a:b.a:b") },
             [](VelnoController& c) {
                 c.myTxtfldFindRepFindString->setText(QStringLiteral("a/b"));
                 c.myTxtfldFindRepReplaceString->setText(QStringLiteral("c/d"));
@@ -114,7 +78,8 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
                 setChecked(c.myBtnFindRepPreserveExtension, true);
             },
             { QStringLiteral("c/d-c/d.a/b") } },
-        { "literal, first occurrence, with case, extension included", 0, { QStringLiteral("ab-Ab.ab") },
+        { "literal, first occurrence, with case, extension included", MethodTag::FindAndReplace,
+            { QStringLiteral("ab-Ab.ab") },
             [](VelnoController& c) {
                 c.myTxtfldFindRepFindString->setText(QStringLiteral("Ab"));
                 c.myTxtfldFindRepReplaceString->setText(QStringLiteral("x"));
@@ -124,7 +89,7 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
                 setChecked(c.myBtnFindRepPreserveExtension, false);
             },
             { QStringLiteral("ab-x.ab") } },
-        { "regular expression, typed text swapped", 0, { QStringLiteral("x:12.txt") },
+        { "regular expression, typed text swapped", MethodTag::FindAndReplace, { QStringLiteral("x:12.txt") },
             [](VelnoController& c) {
                 c.myTxtfldFindRepFindString->setText(QStringLiteral("x/(\\d)"));
                 c.myTxtfldFindRepReplaceString->setText(QStringLiteral("y/$1"));
@@ -134,7 +99,8 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
                 setChecked(c.myBtnFindRepPreserveExtension, true);
             },
             { QStringLiteral("y/12.txt") } },
-        { "numbering with an extension of its own", 1, { QStringLiteral("b.txt"), QStringLiteral("a.jpg") },
+        { "numbering with an extension of its own", MethodTag::SequentialNumber,
+            { QStringLiteral("b.txt"), QStringLiteral("a.jpg") },
             [](VelnoController& c) {
                 c.myTxtfldSeqNumPrefix->setText(QStringLiteral("p/"));
                 c.myTxtfldSeqNumSuffix->setText(QStringLiteral("_s"));
@@ -146,7 +112,7 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
                 setChecked(c.myBtnSeqNumSameFigures, false);
             },
             { QStringLiteral("p/007_s.png"), QStringLiteral("p/010_s.png") } },
-        { "numbering keeping the extensions, one width", 1,
+        { "numbering keeping the extensions, one width", MethodTag::SequentialNumber,
             { QStringLiteral("b.txt"), QStringLiteral("a.jpg"), QStringLiteral("c") },
             [](VelnoController& c) {
                 c.myTxtfldSeqNumPrefix->setText(QString());
@@ -159,43 +125,44 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
                 setChecked(c.myBtnSeqNumSameFigures, true);
             },
             { QStringLiteral("08.txt"), QStringLiteral("09.jpg"), QStringLiteral("10") } },
-        { "upper case, extension kept", 2, { QStringLiteral("ab.txt") },
+        { "upper case, extension kept", MethodTag::UpperCase, { QStringLiteral("ab.txt") },
             [](VelnoController& c) { setChecked(c.myBtnChangeCasesPreserveExtension, true); },
             { QStringLiteral("AB.txt") } },
-        { "lower case, extension too", 3, { QStringLiteral("AB.TXT") },
+        { "lower case, extension too", MethodTag::LowerCase, { QStringLiteral("AB.TXT") },
             [](VelnoController& c) { setChecked(c.myBtnChangeCasesPreserveExtension, false); },
             { QStringLiteral("ab.txt") } },
-        { "capitalised", 4, { QStringLiteral("hello world.txt") },
+        { "capitalised", MethodTag::Capitalized, { QStringLiteral("hello world.txt") },
             [](VelnoController& c) { setChecked(c.myBtnChangeCasesPreserveExtension, true); },
             { QStringLiteral("Hello World.txt") } },
-        { "add at the beginning", 5, { QStringLiteral("ab.txt") },
+        { "add at the beginning", MethodTag::AddAtBeginning, { QStringLiteral("ab.txt") },
             [](VelnoController& c) { c.myTxtfldAddCharCharacters->setText(QStringLiteral("x/")); },
             { QStringLiteral("x/ab.txt") } },
-        { "add at the end", 6, { QStringLiteral("ab.txt") },
+        { "add at the end", MethodTag::AddAtEnd, { QStringLiteral("ab.txt") },
             [](VelnoController& c) { c.myTxtfldAddCharCharacters->setText(QStringLiteral("-z")); },
             { QStringLiteral("ab.txt-z") } },
-        { "add before the extension", 7, { QStringLiteral("ab.txt") },
+        { "add before the extension", MethodTag::AddBeforeExtension, { QStringLiteral("ab.txt") },
             [](VelnoController& c) { c.myTxtfldAddCharCharacters->setText(QStringLiteral("-z")); },
             { QStringLiteral("ab-z.txt") } },
-        { "remove from the beginning", 8, { QStringLiteral("abcdef.txt") },
+        { "remove from the beginning", MethodTag::RemoveFromBeginning, { QStringLiteral("abcdef.txt") },
             [](VelnoController& c) {
                 c.myTxtfldRemvCharBegOrEndNumberOfChars->setText(QStringLiteral("2"));
                 setChecked(c.myBtnRemvCharBegOrEndPreserveExtension, true);
             },
             { QStringLiteral("cdef.txt") } },
-        { "remove from the end", 9, { QStringLiteral("abcdef.txt") },
+        { "remove from the end", MethodTag::RemoveFromEnd, { QStringLiteral("abcdef.txt") },
             [](VelnoController& c) {
                 c.myTxtfldRemvCharBegOrEndNumberOfChars->setText(QStringLiteral("2"));
                 setChecked(c.myBtnRemvCharBegOrEndPreserveExtension, true);
             },
             { QStringLiteral("abcd.txt") } },
-        { "remove from the end, extension included", 9, { QStringLiteral("abcdef.txt") },
+        { "remove from the end, extension included", MethodTag::RemoveFromEnd,
+            { QStringLiteral("abcdef.txt") },
             [](VelnoController& c) {
                 c.myTxtfldRemvCharBegOrEndNumberOfChars->setText(QStringLiteral("3"));
                 setChecked(c.myBtnRemvCharBegOrEndPreserveExtension, false);
             },
             { QStringLiteral("abcdef.") } },
-        { "range from position 3", 10, { QStringLiteral("abcdef.txt") },
+        { "range from position 3", MethodTag::RemoveAtRange, { QStringLiteral("abcdef.txt") },
             [](VelnoController& c) {
                 c.myTxtfldRemvCharRangeFromNumber->setText(QStringLiteral("3"));
                 c.myTxtfldRemvCharRangeNumOfChars->setText(QStringLiteral("2"));
@@ -203,7 +170,7 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
                 setChecked(c.myBtnRemvCharRangePreserveExtension, true);
             },
             { QStringLiteral("abef.txt") } },
-        { "range counted from the end", 10, { QStringLiteral("abcdef.txt") },
+        { "range counted from the end", MethodTag::RemoveAtRange, { QStringLiteral("abcdef.txt") },
             [](VelnoController& c) {
                 c.myTxtfldRemvCharRangeFromNumber->setText(QStringLiteral("2"));
                 c.myTxtfldRemvCharRangeNumOfChars->setText(QStringLiteral("2"));
@@ -211,14 +178,14 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
                 setChecked(c.myBtnRemvCharRangePreserveExtension, true);
             },
             { QStringLiteral("abcf.txt") } },
-        { "add an extension", 11, { QStringLiteral("ab.txt") },
+        { "add an extension", MethodTag::AddExtension, { QStringLiteral("ab.txt") },
             [](VelnoController& c) { c.myCmboxAddOrRepExtExtension->setEditText(QStringLiteral("p/g")); },
             { QStringLiteral("ab.txt.p/g") } },
-        { "replace the extension", 12, { QStringLiteral("ab.txt") },
+        { "replace the extension", MethodTag::ChangeExtension, { QStringLiteral("ab.txt") },
             [](VelnoController& c) { c.myCmboxAddOrRepExtExtension->setEditText(QStringLiteral("png")); },
             { QStringLiteral("ab.png") } },
-        { "remove the extension", 13, { QStringLiteral("ab.txt") }, [](VelnoController&) {},
-            { QStringLiteral("ab") } },
+        { "remove the extension", MethodTag::RemoveExtension, { QStringLiteral("ab.txt") },
+            [](VelnoController&) {}, { QStringLiteral("ab") } },
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.what);
@@ -236,35 +203,6 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
     }
 }
 
-TEST_F(VelnoControllerPreviewTest, RangeStartCannotGoBelowOne)
-{
-    TestDir files;
-    files.createFile(QStringLiteral("abcdef"));
-    auto c = env.startController();
-    addFiles(*c, files, { QStringLiteral("abcdef") });
-    choose(*c, 10);
-    QLineEdit* from = c->myTxtfldRemvCharRangeFromNumber;
-    c->myTxtfldRemvCharRangeNumOfChars->setText(QStringLiteral("2"));
-    c->myBtnclRemvCharRangeFromBeginning->setChecked(true);
-    EXPECT_EQ(c->myStprRemvCharRangeFromNumber->minimum(), 1);
-
-    // Typed: no minus sign gets in, and what is below 1 becomes 1 on leaving.
-    c->myWindowMain->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(c->myWindowMain));
-    from->setFocus();
-    from->clear();
-    QTest::keyClicks(from, QStringLiteral("-0"));
-    EXPECT_EQ(from->text(), QStringLiteral("0"));
-    QTest::keyClick(from, Qt::Key_Tab);
-    EXPECT_EQ(from->text(), QStringLiteral("1"));
-
-    // Set by code (as a stored setting is restored): raised when read.
-    from->setText(QStringLiteral("0"));
-    clickShowNewNames(*c);
-    EXPECT_EQ(from->text(), QStringLiteral("1"));
-    EXPECT_EQ(newNames(*c), QStringList({ QStringLiteral("cdef") }));
-}
-
 TEST_F(VelnoControllerPreviewTest, PreviewResultDecidesBetweenTheRenameButtonAndTheErrorSheet)
 {
     using Setup = std::function<void(VelnoController&)>;
@@ -273,7 +211,7 @@ TEST_F(VelnoControllerPreviewTest, PreviewResultDecidesBetweenTheRenameButtonAnd
         const char* what;
         QStringList files;
         QStringList added;
-        int tag;
+        MethodTag tag;
         Setup setup;
         const char* sheetKey; // nullptr: no sheet, the rename button is enabled
     };
@@ -288,21 +226,23 @@ TEST_F(VelnoControllerPreviewTest, PreviewResultDecidesBetweenTheRenameButtonAnd
     };
     const Case cases[] = {
         { "an existing target", { QStringLiteral("a.txt"), QStringLiteral("b.txt") },
-            { QStringLiteral("a.txt") }, 0, find("a", "b", false), "ErrMessageExist" },
-        { "an invalid regular expression", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") }, 0,
-            find("(", "b", true), "ErrMessageInvalidRegexp" },
-        { "a leading dot", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") }, 0, find("a", ".", false),
-            "ErrMessageDotBeginning" },
-        { "a slash in a name", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") }, 0,
-            find("a", "x:y", false), "ErrMessageInvalidCharacter" },
-        { "a name too long", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") }, 0,
-            find("a", longName.constData(), false), "ErrMessageLong" },
-        { "every row unchanged", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") }, 0,
-            find("q", "r", false), nullptr },
-        // The last row that is not valid decides: an early clash does not.
+            { QStringLiteral("a.txt") }, MethodTag::FindAndReplace, find("a", "b", false),
+            "ErrMessageExist" },
+        { "an invalid regular expression", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") },
+            MethodTag::FindAndReplace, find("(", "b", true), "ErrMessageInvalidRegexp" },
+        { "a leading dot", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") },
+            MethodTag::FindAndReplace, find("a", ".", false), "ErrMessageDotBeginning" },
+        { "a slash in a name", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") },
+            MethodTag::FindAndReplace, find("a", "x:y", false), "ErrMessageInvalidCharacter" },
+        { "a name too long", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") },
+            MethodTag::FindAndReplace, find("a", longName.constData(), false), "ErrMessageLong" },
+        { "every row unchanged", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") },
+            MethodTag::FindAndReplace, find("q", "r", false), nullptr },
+        // A clash blocks the run though an unchanged row comes after it.
         { "a clash, then an unchanged row",
             { QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt") },
-            { QStringLiteral("a.txt"), QStringLiteral("c.txt") }, 0, find("a", "b", false), nullptr },
+            { QStringLiteral("a.txt"), QStringLiteral("c.txt") }, MethodTag::FindAndReplace,
+            find("a", "b", false), "ErrMessageExist" },
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.what);
@@ -344,21 +284,201 @@ TEST_F(VelnoControllerPreviewTest, ResultsWithoutAKeyOfTheirOwnStillGetAText)
     EXPECT_FALSE(c->myWindowErrorMessage->isVisible());
 }
 
-TEST_F(VelnoControllerPreviewTest, AnErrorLeavesAnEnabledRenameButtonEnabled)
+TEST_F(VelnoControllerPreviewTest, RenameIsOnlyForAFreshPreviewThatLetsTheRunGoAhead)
 {
     TestDir files;
     files.createFiles({ QStringLiteral("a.txt"), QStringLiteral("b.txt") });
     auto c = env.startController();
+    c->myBtnPrefPreviewAsYouType->setChecked(false);
+    setChecked(c->myBtnFindRepPreserveExtension, false);
+    c->myTxtfldFindRepFindString->setText(QStringLiteral(".txt"));
+    c->myTxtfldFindRepReplaceString->setText(QStringLiteral("_X.txt"));
+
+    // A preview of an empty list has nothing to rename, whatever it says.
+    c->myBtnclPrefQuitApplication->setChecked(true);
+    clickShowNewNames(*c);
+    EXPECT_FALSE(c->myBtnRenameNow->isEnabled());
+    c->renameActually();
+    EXPECT_EQ(env.quitRequests(), 0);
+
     addFiles(*c, files, { QStringLiteral("a.txt") });
-    c->myTxtfldFindRepFindString->setText(QStringLiteral("a"));
-    c->myTxtfldFindRepReplaceString->setText(QStringLiteral("z"));
     clickShowNewNames(*c);
     ASSERT_TRUE(c->myBtnRenameNow->isEnabled());
+    EXPECT_FALSE(c->newNamesStale());
+
+    // The field changes: what the table shows is no longer what Rename
+    // would apply.
+    c->myTxtfldFindRepReplaceString->setText(QStringLiteral("_Y.txt"));
+    EXPECT_TRUE(c->newNamesStale());
+    EXPECT_FALSE(c->myBtnRenameNow->isEnabled());
+    c->renameActually();
+    EXPECT_EQ(files.listing(), QStringList({ QStringLiteral("a.txt"), QStringLiteral("b.txt") }));
+    const FilesTableModel* model = c->tableModel();
+    const QModelIndex newName = model->index(0, FilesTableModel::ColumnNew);
+    EXPECT_EQ(newName.data().toString(), QStringLiteral("a_X.txt"));
+    EXPECT_EQ(newName.data(Qt::ToolTipRole).toString(), text("PreviewStaleHint"));
+    EXPECT_EQ(newName.data(Qt::ForegroundRole).value<QBrush>().color(),
+        QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+    EXPECT_EQ(model->headerData(FilesTableModel::ColumnNew, Qt::Horizontal).toString(),
+        text("ColumnTitleNewStale"));
+    // Typed back as it was: the preview is true again.
+    c->myTxtfldFindRepReplaceString->setText(QStringLiteral("_X.txt"));
+    EXPECT_FALSE(c->newNamesStale());
+    EXPECT_TRUE(c->myBtnRenameNow->isEnabled());
+    EXPECT_FALSE(newName.data(Qt::ForegroundRole).isValid());
+
+    // An error result turns Rename off: it would rename the valid rows of a
+    // refused preview.
+    c->myTxtfldFindRepFindString->setText(QStringLiteral("a"));
     c->myTxtfldFindRepReplaceString->setText(QStringLiteral("b"));
     clickShowNewNames(*c);
     EXPECT_TRUE(c->myWindowErrorMessage->isVisible());
-    EXPECT_TRUE(c->myBtnRenameNow->isEnabled());
+    EXPECT_FALSE(c->myBtnRenameNow->isEnabled());
     clickOkay(*c);
+    c->renameActually();
+    EXPECT_EQ(files.listing(), QStringList({ QStringLiteral("a.txt"), QStringLiteral("b.txt") }));
+}
+
+TEST_F(VelnoControllerPreviewTest, WhatFeedsTheNamesMakesThePreviewStaleAndNothingElseDoes)
+{
+    TestDir files;
+    files.createFiles({ QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt") });
+    using Change = std::function<void(VelnoController&)>;
+    struct Case
+    {
+        const char* what;
+        MethodTag method;
+        Change change;
+        bool stale;
+    };
+    const Case cases[] = {
+        { "the method", MethodTag::AddAtEnd, [](VelnoController& c) { choose(c, MethodTag::AddAtBeginning); },
+            true },
+        { "a switch of the panel", MethodTag::FindAndReplace,
+            [](VelnoController& c) { QTest::mouseClick(c.myBtnFindRepCaseInsensitive, Qt::LeftButton); },
+            true },
+        { "the numbering's extension box", MethodTag::SequentialNumber,
+            [](VelnoController& c) {
+                setChecked(c.myBtnSeqNumPreserveExtension, false);
+                c.myCmbboxSeqNumExtension->setEditText(QStringLiteral("png"));
+            },
+            true },
+        { "a file added", MethodTag::AddAtEnd,
+            [&files](VelnoController& c) { addFiles(c, files, { QStringLiteral("c.txt") }); }, true },
+        { "the order", MethodTag::SequentialNumber,
+            [](VelnoController& c) { chooseFromPopup(c.myPubtnSeqNumSort, SORT_BY_NAME_REVERSE); }, true },
+        { "a field of another panel", MethodTag::AddAtEnd,
+            [](VelnoController& c) { c.myTxtfldFindRepFindString->setText(QStringLiteral("zz")); }, false },
+        { "a switch of another panel", MethodTag::AddAtEnd,
+            [](VelnoController& c) { QTest::mouseClick(c.myBtnFindRepCaseInsensitive, Qt::LeftButton); },
+            false },
+        { "the intake switches", MethodTag::AddAtEnd,
+            [](VelnoController& c) { QTest::mouseClick(c.myBtnAddFolders, Qt::LeftButton); }, false },
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        AppEnvironment fresh;
+        auto c = fresh.startController();
+        c->myBtnPrefPreviewAsYouType->setChecked(false);
+        addFiles(*c, files, { QStringLiteral("a.txt"), QStringLiteral("b.txt") });
+        choose(*c, testCase.method);
+        c->myTxtfldAddCharCharacters->setText(QStringLiteral("-1"));
+        clickShowNewNames(*c);
+        ASSERT_TRUE(c->myBtnRenameNow->isEnabled());
+
+        testCase.change(*c);
+        EXPECT_EQ(c->newNamesStale(), testCase.stale);
+        EXPECT_EQ(c->myBtnRenameNow->isEnabled(), !testCase.stale);
+        clickShowNewNames(*c);
+        EXPECT_FALSE(c->newNamesStale());
+        EXPECT_TRUE(c->myBtnRenameNow->isEnabled());
+    }
+}
+
+TEST_F(VelnoControllerPreviewTest, PreviewAsYouTypeShowsTheNamesAMomentAfterTypingStopsWithoutTheSheet)
+{
+    TestDir files;
+    files.createFiles({ QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("xb.txt") });
+    auto c = env.startController();
+    EXPECT_TRUE(c->myBtnPrefPreviewAsYouType->isChecked());
+    EXPECT_EQ(c->previewTimer()->interval(), 400);
+    addFiles(*c, files, { QStringLiteral("a.txt"), QStringLiteral("b.txt") });
+    choose(*c, MethodTag::AddAtBeginning);
+    c->previewTimer()->setInterval(0);
+    c->myWindowMain->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c->myWindowMain));
+
+    QTest::keyClicks(c->myTxtfldAddCharCharacters, QStringLiteral("y"));
+    EXPECT_TRUE(c->newNamesStale() || c->tableModel()->rowCount() == 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return newNames(*c).first() == QLatin1String("ya.txt"); }));
+    EXPECT_TRUE(c->myBtnRenameNow->isEnabled());
+
+    // "xb.txt" is there: the rows say so, the sheet stays closed and the
+    // focus stays in the field.
+    c->myTxtfldAddCharCharacters->clear();
+    QTest::keyClicks(c->myTxtfldAddCharCharacters, QStringLiteral("x"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return newNames(*c).first() == QLatin1String("xa.txt"); }));
+    EXPECT_FALSE(c->myWindowErrorMessage->isVisible());
+    EXPECT_FALSE(c->myBtnRenameNow->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), c->myTxtfldAddCharCharacters);
+    EXPECT_EQ(c->myTxtfldStatusMessage->text(),
+        text("MessageRowsRefused")
+            .arg(QStringLiteral("1"), QStringLiteral("2"), text("SummaryExistOne").arg(1)));
+
+    // Off: typing only marks the names stale.
+    c->myBtnPrefPreviewAsYouType->setChecked(false);
+    QTest::keyClicks(c->myTxtfldAddCharCharacters, QStringLiteral("z"));
+    QTest::qWait(20);
+    EXPECT_EQ(newNames(*c).first(), QStringLiteral("xa.txt"));
+    EXPECT_TRUE(c->newNamesStale());
+}
+
+TEST_F(VelnoControllerPreviewTest, RefusedRowsShowTheirReasonAndTheStatusLineSumsThemUp)
+{
+    TestDir files;
+    const QString longName = QString(250, u'n') + QStringLiteral(".txt");
+    files.createFiles({ QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("zzb.txt"),
+        QStringLiteral("c.txt"), QStringLiteral("zzc.txt"), longName });
+    auto c = env.startController();
+    addFiles(
+        *c, files, { QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt"), longName });
+    choose(*c, MethodTag::AddAtBeginning);
+    c->myTxtfldAddCharCharacters->setText(QStringLiteral("y"));
+    clickShowNewNames(*c);
+    ASSERT_TRUE(c->myBtnRenameNow->isEnabled()) << c->myTxtfldStatusMessage->text().toStdString();
+    // Nothing refused: no mark, no summary.
+    EXPECT_EQ(c->myTxtfldStatusMessage->text(), QString());
+    EXPECT_TRUE(c->tableModel()->index(0, FilesTableModel::ColumnNew).data(Qt::DecorationRole).isNull());
+
+    // 256 bytes for the long one.
+    c->myTxtfldAddCharCharacters->setText(QStringLiteral("zz"));
+    clickShowNewNames(*c);
+    clickOkay(*c);
+    const FilesTableModel* model = c->tableModel();
+    struct Case
+    {
+        int row;
+        const char* reasonKey; // nullptr: no mark
+    };
+    const Case cases[] = {
+        { 0, nullptr },
+        { 1, "RowReasonExist" },
+        { 2, "RowReasonExist" },
+        { 3, "RowReasonLong" },
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.row);
+        const QModelIndex cell = model->index(testCase.row, FilesTableModel::ColumnNew);
+        const QIcon icon = cell.data(Qt::DecorationRole).value<QIcon>();
+        EXPECT_EQ(icon.isNull(), testCase.reasonKey == nullptr);
+        if (testCase.reasonKey) {
+            EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), text(testCase.reasonKey));
+        }
+    }
+    EXPECT_EQ(c->myTxtfldStatusMessage->text(),
+        text("MessageRowsRefused")
+            .arg(QStringLiteral("3"), QStringLiteral("4"),
+                text("SummaryExist").arg(2) + QStringLiteral(", ") + text("SummaryLong").arg(1)));
 }
 
 // Records the application's cursor whenever the engine looks at the disk.
@@ -415,27 +535,6 @@ TEST_F(VelnoControllerPreviewTest, RegularExpressionPreviewShowsTheBusyCursorWhi
     }
 }
 
-// Prepares a run: the files in a folder of their own, added to the list and
-// previewed with "x" added at the beginning.
-struct PreviewedRun
-{
-    TestDir files;
-    std::unique_ptr<VelnoController> c;
-
-    PreviewedRun(AppEnvironment& env, const QStringList& names, bool clearAfterwards)
-    {
-        files.createFiles(names);
-        c = env.startController();
-        (clearAfterwards ? c->myBtnclPrefClearListAutomatically : c->myBtnclPrefQuitApplication)
-            ->setChecked(true);
-        addFiles(*c, files, names);
-        choose(*c, 5);
-        c->myTxtfldAddCharCharacters->setText(QStringLiteral("x"));
-        clickShowNewNames(*c);
-        EXPECT_TRUE(c->myBtnRenameNow->isEnabled());
-    }
-};
-
 TEST_F(VelnoControllerPreviewTest, RunRenamesTheTickedRowsThenClearsTheListLater)
 {
     PreviewedRun run(
@@ -444,8 +543,6 @@ TEST_F(VelnoControllerPreviewTest, RunRenamesTheTickedRowsThenClearsTheListLater
     c.renamer().setActualRenaming(false, 1);
     QSignalSpy caredFor(&c, &VelnoController::caredForSomethingAfterRenaming);
 
-    QElapsedTimer clock;
-    clock.start();
     QTest::mouseClick(c.myBtnRenameNow, Qt::LeftButton);
     EXPECT_EQ(run.files.listing(),
         QStringList({ QStringLiteral("b.txt"), QStringLiteral("xa.txt"), QStringLiteral("xc.txt") }));
@@ -455,8 +552,10 @@ TEST_F(VelnoControllerPreviewTest, RunRenamesTheTickedRowsThenClearsTheListLater
     EXPECT_FALSE(c.myBtnRenameNow->isEnabled());
     EXPECT_EQ(c.tableModel()->rowCount(), 3);
 
+    // Later, from the event loop: the run's outcome stays in view a moment.
+    EXPECT_EQ(caredFor.count(), 0);
+    EXPECT_EQ(VelnoController().afterRenamingDelay(), std::chrono::milliseconds(1500));
     ASSERT_TRUE(caredFor.wait(10000));
-    EXPECT_GE(clock.elapsed(), 1400);
     EXPECT_EQ(caredFor.count(), 1);
     EXPECT_EQ(c.tableModel()->rowCount(), 0);
     EXPECT_EQ(c.myPidIndicator->value(), 0);
@@ -478,17 +577,6 @@ TEST_F(VelnoControllerPreviewTest, RunWithTheQuitAlternativeQuitsLaterAndSavesTh
     const QByteArray saved = env.readStore();
     EXPECT_TRUE(saved.contains("PrefQuitApp=1")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("SelectedMethod=5")) << saved.toStdString();
-}
-
-TEST_F(VelnoControllerPreviewTest, EmptyListRunLeavesTheBarEmptyNotBusy)
-{
-    auto c = env.startController();
-    clickShowNewNames(*c);
-    ASSERT_TRUE(c->myBtnRenameNow->isEnabled());
-    QTest::mouseClick(c->myBtnRenameNow, Qt::LeftButton);
-    EXPECT_GT(c->myPidIndicator->maximum(), c->myPidIndicator->minimum());
-    EXPECT_EQ(c->myPidIndicator->value(), 0);
-    EXPECT_EQ(c->myTxtfldStatusMessage->text(), text("MessageDone"));
 }
 
 // Letter-case renames go through a temporary name; this one refuses the
@@ -520,7 +608,7 @@ TEST_F(VelnoControllerPreviewTest, RunWithFailuresCountsThemMarksTheRowsAndKeeps
         (clearAfterwards ? c->myBtnclPrefClearListAutomatically : c->myBtnclPrefQuitApplication)
             ->setChecked(true);
         addFiles(*c, files, names);
-        choose(*c, 2);
+        choose(*c, MethodTag::UpperCase);
         setChecked(c->myBtnChangeCasesPreserveExtension, false);
         clickShowNewNames(*c);
         ASSERT_TRUE(c->myBtnRenameNow->isEnabled());
@@ -585,74 +673,6 @@ TEST_F(VelnoControllerPreviewTest, RunThatCannotBeJournaledRenamesNothingAndSays
     ASSERT_TRUE(caredFor.wait(10000));
     EXPECT_EQ(c.tableModel()->rowCount(), 2);
     EXPECT_EQ(env.quitRequests(), 0);
-}
-
-// Counts how often a widget is painted.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-TEST_F(VelnoControllerPreviewTest, ProgressBarIsRedrawnDuringTheRunOnlyWhenItChanges)
-{
-    constexpr int count = 3000;
-    QStringList names;
-    for (int i = 0; i < count; ++i) {
-        names.append(QStringLiteral("f%1").arg(i, 4, 10, QLatin1Char('0')));
-    }
-    PreviewedRun run(env, names, true);
-    VelnoController& c = *run.c;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(c.myWindowMain));
-    const int barLength = c.myPidIndicator->width();
-    ASSERT_LT(barLength, count / 4);
-
-    PaintCounter counter;
-    c.myPidIndicator->installEventFilter(&counter);
-    QTest::mouseClick(c.myBtnRenameNow, Qt::LeftButton);
-    c.myPidIndicator->removeEventFilter(&counter);
-
-    // Painted while the run held the event loop, and no more than once per
-    // pixel it filled (the bar paints itself now and then as well).
-    EXPECT_EQ(c.myPidIndicator->value(), count);
-    EXPECT_GE(counter.paints, 10);
-    EXPECT_LE(counter.paints, 2 * barLength + 2);
-    EXPECT_TRUE(run.files.exists(QStringLiteral("xf2999")));
-}
-
-TEST_F(VelnoControllerPreviewTest, ProgressBarEndsAtEachRunsCountThoughItsStepsDrawNothing)
-{
-    // The bar hears of a step only when its drawing would change; a bar with
-    // no room to fill changes with none, and must still end at the count.
-    PreviewedRun run(env, { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") }, true);
-    VelnoController& c = *run.c;
-    c.myPidIndicator->setMinimumWidth(0);
-    c.myPidIndicator->resize(0, c.myPidIndicator->height());
-    QSignalSpy caredFor(&c, &VelnoController::caredForSomethingAfterRenaming);
-    QTest::mouseClick(c.myBtnRenameNow, Qt::LeftButton);
-    EXPECT_EQ(c.myPidIndicator->value(), 3);
-    ASSERT_TRUE(caredFor.wait(10000));
-    EXPECT_EQ(c.myPidIndicator->value(), 0);
-
-    // The next run counts from its own start, not on from the last one.
-    const QStringList names = { QStringLiteral("d"), QStringLiteral("e") };
-    run.files.createFiles(names);
-    addFiles(c, run.files, names);
-    clickShowNewNames(c);
-    ASSERT_TRUE(c.myBtnRenameNow->isEnabled());
-    QTest::mouseClick(c.myBtnRenameNow, Qt::LeftButton);
-    EXPECT_EQ(c.myPidIndicator->maximum(), 2);
-    EXPECT_EQ(c.myPidIndicator->value(), 2);
-    EXPECT_TRUE(run.files.exists(QStringLiteral("xe")));
 }
 
 } // namespace

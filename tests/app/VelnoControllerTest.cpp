@@ -1,9 +1,15 @@
+// The controller's own work: paths into the list, the file table, clearing, engine failures and undo.
 #include "app/VelnoController.h"
 
 #include "app/ControlValues.h"
+#include "app/ExtensionList.h"
 #include "app/FilesAndFoldersDialog.h"
+#include "app/MethodPanels.h"
+#include "app/SettingsBinding.h"
 #include "app/Stepper.h"
 #include "engine/FilesRenamer.h"
+#include "platform/LocalizedStrings.h"
+#include "platform/PathString.h"
 #include "platform/UserDefaults.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/FileManagerOverride.h"
@@ -11,6 +17,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -28,7 +35,6 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSlider>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
 #include <QUrl>
@@ -36,225 +42,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace velno::test {
 namespace {
-
-const QStringList defaultExtensions = { QStringLiteral("jpg"), QStringLiteral("gif"), QStringLiteral("png"),
-    QStringLiteral("   "), QStringLiteral("mov"), QStringLiteral("mpg"), QStringLiteral("mp3"),
-    QStringLiteral("   "), QStringLiteral("txt"), QStringLiteral("html") };
-
-QStringList itemsOf(const QComboBox* comboBox)
-{
-    QStringList items;
-    for (int i = 0; i < comboBox->count(); ++i) {
-        items.append(comboBox->itemText(i));
-    }
-    return items;
-}
-
-QWidget* shownPanel(const VelnoController& c)
-{
-    return c.myBoxSettings->findChild<QStackedWidget*>()->currentWidget();
-}
-
-QStringList column(const VelnoController& c, int columnIndex)
-{
-    QStringList values;
-    const FilesTableModel* model = c.tableModel();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        values.append(model->index(row, columnIndex).data().toString());
-    }
-    return values;
-}
-
-void chooseFromPopup(QComboBox* popup, int tag)
-{
-    const int index = popup->findData(tag);
-    ASSERT_GE(index, 0) << "no item tagged " << tag;
-    popup->setCurrentIndex(index);
-    emit popup->activated(index);
-}
-
-// Records the URLs handed to the desktop instead of opening a browser.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    UrlRecorder()
-    {
-        for (const QString& scheme :
-            { QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("mailto") }) {
-            QDesktopServices::setUrlHandler(scheme, this, "open");
-        }
-    }
-    ~UrlRecorder() override
-    {
-        for (const QString& scheme :
-            { QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("mailto") }) {
-            QDesktopServices::unsetUrlHandler(scheme);
-        }
-    }
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 class VelnoControllerTest : public ::testing::Test
 {
 protected:
     AppEnvironment env;
 };
-
-TEST_F(VelnoControllerTest, EveryOutletIsTheWidgetOfItsNameInItsWindow)
-{
-    auto c = env.startController();
-    struct Outlet
-    {
-        const char* name;
-        QObject* object;
-    };
-    const Outlet outlets[] = {
-        { "myWindowErrorMessage", c->myWindowErrorMessage },
-        { "myWindowMain", c->myWindowMain },
-        { "myWindowPreferences", c->myWindowPreferences },
-        { "myWindowDonation", c->myWindowDonation },
-        { "myViewRemoveExtension", c->myViewRemoveExtension },
-        { "myViewAddCharacters", c->myViewAddCharacters },
-        { "myViewAddOrReplaceExtension", c->myViewAddOrReplaceExtension },
-        { "myViewSequentialNumber", c->myViewSequentialNumber },
-        { "myViewRemoveCharactersFromBegginningOrEnd", c->myViewRemoveCharactersFromBegginningOrEnd },
-        { "myViewFindAndReplace", c->myViewFindAndReplace },
-        { "myViewRemoveCharactersAtRange", c->myViewRemoveCharactersAtRange },
-        { "myViewChangeCases", c->myViewChangeCases },
-        { "myBoxSettings", c->myBoxSettings },
-        { "myBtnAddFiles", c->myBtnAddFiles },
-        { "myBtnAddFolders", c->myBtnAddFolders },
-        { "myBtnRecursingFolder", c->myBtnRecursingFolder },
-        { "myBtnRenameNow", c->myBtnRenameNow },
-        { "myPidIndicator", c->myPidIndicator },
-        { "myPubtnRenamingMethods", c->myPubtnRenamingMethods },
-        { "myTblviewFilesList", c->myTblviewFilesList },
-        { "myTxtfldStatusMessage", c->myTxtfldStatusMessage },
-        { "myBtnclPrefClearListAutomatically", c->myBtnclPrefClearListAutomatically },
-        { "myBtnclPrefQuitApplication", c->myBtnclPrefQuitApplication },
-        { "myTxtviewPrefExtensionsList", c->myTxtviewPrefExtensionsList },
-        { "mySldrPrefOpaqueLevel", c->mySldrPrefOpaqueLevel },
-        { "myTxtfldErrorMessage", c->myTxtfldErrorMessage },
-        { "myBtnChangeCasesPreserveExtension", c->myBtnChangeCasesPreserveExtension },
-        { "myBtnRemvCharRangePreserveExtension", c->myBtnRemvCharRangePreserveExtension },
-        { "myBtnclRemvCharRangeFromEnd", c->myBtnclRemvCharRangeFromEnd },
-        { "myBtnclRemvCharRangeFromBeginning", c->myBtnclRemvCharRangeFromBeginning },
-        { "myStprRemvCharRangeFromNumber", c->myStprRemvCharRangeFromNumber },
-        { "myStprRemvCharRangeNumOfChars", c->myStprRemvCharRangeNumOfChars },
-        { "myTxtfldRemvCharRangeFromNumber", c->myTxtfldRemvCharRangeFromNumber },
-        { "myTxtfldRemvCharRangeNumOfChars", c->myTxtfldRemvCharRangeNumOfChars },
-        { "myBtnFindRepCaseInsensitive", c->myBtnFindRepCaseInsensitive },
-        { "myBtnFindRepPreserveExtension", c->myBtnFindRepPreserveExtension },
-        { "myBtnFindRepRegularExpression", c->myBtnFindRepRegularExpression },
-        { "myBtnFindRepReplaceAllFound", c->myBtnFindRepReplaceAllFound },
-        { "myTxtfldFindRepFindString", c->myTxtfldFindRepFindString },
-        { "myTxtfldFindRepReplaceString", c->myTxtfldFindRepReplaceString },
-        { "myBtnRemvCharBegOrEndPreserveExtension", c->myBtnRemvCharBegOrEndPreserveExtension },
-        { "myStprRemvCharBegOrEndNumberOfChars", c->myStprRemvCharBegOrEndNumberOfChars },
-        { "myTxtfldRemvCharBegOrEndNumberOfChars", c->myTxtfldRemvCharBegOrEndNumberOfChars },
-        { "myBtnSeqNumPreserveExtension", c->myBtnSeqNumPreserveExtension },
-        { "myBtnSeqNumSameFigures", c->myBtnSeqNumSameFigures },
-        { "myCmbboxSeqNumExtension", c->myCmbboxSeqNumExtension },
-        { "myPubtnSeqNumSort", c->myPubtnSeqNumSort },
-        { "myStprSeqNumFirstNumber", c->myStprSeqNumFirstNumber },
-        { "myStprSeqNumLeastFigures", c->myStprSeqNumLeastFigures },
-        { "myStprSeqNumStepValue", c->myStprSeqNumStepValue },
-        { "myTxtfldSeqNumFirstNumber", c->myTxtfldSeqNumFirstNumber },
-        { "myTxtfldSeqNumLeastFigures", c->myTxtfldSeqNumLeastFigures },
-        { "myTxtfldSeqNumPrefix", c->myTxtfldSeqNumPrefix },
-        { "myTxtfldSeqNumStepValue", c->myTxtfldSeqNumStepValue },
-        { "myTxtfldSeqNumSuffix", c->myTxtfldSeqNumSuffix },
-        { "myCmboxAddOrRepExtExtension", c->myCmboxAddOrRepExtExtension },
-        { "myTxtfldAddCharCharacters", c->myTxtfldAddCharCharacters },
-    };
-    EXPECT_EQ(std::size(outlets), 57u);
-    for (const Outlet& outlet : outlets) {
-        SCOPED_TRACE(outlet.name);
-        ASSERT_NE(outlet.object, nullptr);
-        EXPECT_EQ(outlet.object->objectName(), QLatin1String(outlet.name));
-        const auto* widget = qobject_cast<QWidget*>(outlet.object);
-        ASSERT_NE(widget, nullptr);
-        if (!widget->isWindow()) {
-            EXPECT_EQ(widget->window()->findChild<QWidget*>(QLatin1String(outlet.name)), widget);
-        }
-    }
-    EXPECT_EQ(c->myWindowMain->property("frameAutosaveName").toString(), QLatin1String("MainWindow"));
-    EXPECT_EQ(c->myWindowPreferences->property("frameAutosaveName").toString(), QLatin1String("PrefsWindow"));
-    EXPECT_EQ(c->myWindowErrorMessage->windowModality(), Qt::WindowModal);
-    EXPECT_EQ(c->myWindowErrorMessage->parentWidget(), c->myWindowMain);
-}
-
-TEST_F(VelnoControllerTest, FirstStartShowsFindAndReplaceTheDefaultExtensionsAndTheDonationWindow)
-{
-    auto c = env.startController(launchTimeDrawing(false));
-
-    EXPECT_TRUE(c->myWindowMain->isVisible());
-    EXPECT_EQ(shownPanel(*c), c->myViewFindAndReplace);
-    EXPECT_EQ(c->myWindowMain->focusWidget(), c->myTxtfldFindRepFindString);
-    EXPECT_EQ(c->extensionsList(), defaultExtensions);
-    EXPECT_EQ(itemsOf(c->myCmbboxSeqNumExtension), defaultExtensions);
-    EXPECT_EQ(itemsOf(c->myCmboxAddOrRepExtExtension), defaultExtensions);
-    EXPECT_EQ(c->myCmbboxSeqNumExtension->maxVisibleItems(), 10);
-    // Filling the boxes leaves their typed text alone.
-    EXPECT_EQ(c->myCmbboxSeqNumExtension->currentText(), QString());
-    EXPECT_EQ(c->myTxtviewPrefExtensionsList->toPlainText(),
-        QStringLiteral("jpg\ngif\npng\n   \nmov\nmpg\nmp3\n   \ntxt\nhtml\n"));
-    EXPECT_TRUE(c->myWindowDonation->isVisible());
-    EXPECT_FALSE(c->myBtnRenameNow->isEnabled());
-    EXPECT_FALSE(c->myWindowPreferences->isVisible());
-
-    // The rest keeps what the interface file gave it, engine switches included.
-    EXPECT_EQ(stateOf(c->myBtnAddFiles), 1);
-    EXPECT_EQ(stateOf(c->myBtnAddFolders), 0);
-    EXPECT_EQ(stateOf(c->myBtnRecursingFolder), 1);
-    EXPECT_EQ(stateOf(c->myBtnSeqNumPreserveExtension), 1);
-    EXPECT_FALSE(c->myCmbboxSeqNumExtension->isEnabled());
-    EXPECT_TRUE(c->renamer().addingFiles());
-    EXPECT_FALSE(c->renamer().addingFolders());
-
-    c->myWindowMain->close();
-    EXPECT_TRUE(env.readStore().contains("PreferencesVersion=210"));
-}
-
-TEST_F(VelnoControllerTest, DonationWindowFollowsTheStoredVersionAndTheDraw)
-{
-    struct Case
-    {
-        const char* store;
-        bool zeroDraw;
-        bool shown;
-        int versionAfter;
-    };
-    const Case cases[] = {
-        { "[General]\nAddFolders=1\n", false, true, 210 },
-        { "[General]\nAddFolders=1\nPreferencesVersion=209\n", false, true, 210 },
-        { "[General]\nAddFolders=1\nPreferencesVersion=210\n", true, true, 210 },
-        { "[General]\nAddFolders=1\nPreferencesVersion=210\n", false, false, 210 },
-        { "[General]\nAddFolders=1\nPreferencesVersion=300\n", false, false, 300 },
-    };
-    for (const Case& testCase : cases) {
-        SCOPED_TRACE(testCase.store);
-        SCOPED_TRACE(testCase.zeroDraw);
-        AppEnvironment fresh;
-        fresh.writeStore(testCase.store);
-        auto c = fresh.startController(launchTimeDrawing(testCase.zeroDraw));
-        EXPECT_EQ(c->myWindowDonation->isVisible(), testCase.shown);
-        EXPECT_EQ(
-            c->userDefaults().integerForKey(QStringLiteral("PreferencesVersion")), testCase.versionAfter);
-        // The settings are loaded either way.
-        EXPECT_EQ(stateOf(c->myBtnAddFolders), 1);
-        EXPECT_TRUE(c->renamer().addingFolders());
-    }
-}
 
 TEST_F(VelnoControllerTest, DropOfFileNamesAddsThemByteForByte)
 {
@@ -356,6 +154,30 @@ TEST_F(VelnoControllerTest, OpenedDocumentIsAddedUnderTheIntakeSwitches)
         EXPECT_EQ(c->renamer().addingFolders(), testCase.addFolders);
         EXPECT_TRUE(c->openFile(files.absolute(QLatin1String(testCase.path))));
         EXPECT_EQ(column(*c, FilesTableModel::ColumnOld), testCase.rows);
+    }
+}
+
+TEST_F(VelnoControllerTest, IntakeSwitchesAndTheNumberingExtensionBoxFollowTheirCheckBoxes)
+{
+    auto c = env.startController();
+    struct Case
+    {
+        QCheckBox* box;
+        std::function<bool()> follows;
+    };
+    const Case cases[] = {
+        { c->myBtnAddFiles, [&] { return c->renamer().addingFiles(); } },
+        { c->myBtnAddFolders, [&] { return c->renamer().addingFolders(); } },
+        { c->myBtnRecursingFolder, [&] { return c->renamer().recursingFolder(); } },
+        { c->myBtnSeqNumPreserveExtension, [&] { return !c->myCmbboxSeqNumExtension->isEnabled(); } },
+    };
+    choose(*c, MethodTag::SequentialNumber);
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.box->objectName().toStdString());
+        for (int click = 0; click < 2; ++click) {
+            QTest::mouseClick(testCase.box, Qt::LeftButton);
+            EXPECT_EQ(testCase.follows(), stateOf(testCase.box) == 1);
+        }
     }
 }
 
@@ -489,479 +311,6 @@ TEST_F(VelnoControllerTest, ClearListEmptiesTheTableAndDisablesRenameButKeepsThe
     EXPECT_TRUE(hint->isVisible());
 }
 
-TEST_F(VelnoControllerTest, OnlyClosingTheMainWindowQuitsAndSavesTheSettings)
-{
-    auto c = env.startController();
-    c->showPreferences();
-    c->myWindowPreferences->close();
-    c->myWindowDonation->close();
-    EXPECT_EQ(env.quitRequests(), 0);
-    EXPECT_TRUE(env.readStore().isEmpty());
-
-    QTest::mouseClick(c->myBtnAddFolders, Qt::LeftButton);
-    QAction* quit = c->myWindowMain->findChild<QAction*>(QStringLiteral("actionQuit"));
-    ASSERT_NE(quit, nullptr);
-    EXPECT_EQ(quit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
-    quit->trigger();
-    EXPECT_FALSE(c->myWindowMain->isVisible());
-    EXPECT_EQ(env.quitRequests(), 1);
-    const QByteArray saved = env.readStore();
-    EXPECT_TRUE(saved.contains("AddFolders=1")) << saved.toStdString();
-    EXPECT_TRUE(saved.contains("WindowFrames")) << saved.toStdString();
-}
-
-TEST_F(VelnoControllerTest, MenuCommandsHaveTheirStandardShortcuts)
-{
-    auto c = env.startController();
-    struct Case
-    {
-        const char* action;
-        const char* shortcut;
-    };
-    const Case cases[] = {
-        { "actionOpen", "Ctrl+O" },
-        { "actionClearList", "" },
-        { "actionPreferences", "Ctrl+," },
-        { "actionQuit", "Ctrl+Q" },
-        { "actionCheckTheWebsite", "" },
-        // The list is empty.
-        { "actionUndoLastRename", "Ctrl+Z" },
-    };
-    for (const Case& testCase : cases) {
-        SCOPED_TRACE(testCase.action);
-        const auto* action = c->myWindowMain->findChild<QAction*>(QLatin1String(testCase.action));
-        ASSERT_NE(action, nullptr);
-        EXPECT_EQ(action->shortcut(), QKeySequence(QLatin1String(testCase.shortcut)));
-    }
-    c->myWindowMain->findChild<QAction*>(QStringLiteral("actionPreferences"))->trigger();
-    EXPECT_TRUE(c->myWindowPreferences->isVisible());
-    c->myWindowMain->findChild<QAction*>(QStringLiteral("actionOpen"))->trigger();
-    ASSERT_NE(c->openPanel(), nullptr);
-    c->openPanel()->reject();
-}
-
-TEST_F(VelnoControllerTest, MethodPopupShowsThePanelOfTheTagAndFocusesItsField)
-{
-    auto c = env.startController();
-    struct Case
-    {
-        int tag;
-        QWidget* panel;
-        QWidget* focus;
-    };
-    const Case cases[] = {
-        { 0, c->myViewFindAndReplace, c->myTxtfldFindRepFindString },
-        { 1, c->myViewSequentialNumber, c->myTxtfldSeqNumPrefix },
-        { 2, c->myViewChangeCases, nullptr },
-        { 3, c->myViewChangeCases, nullptr },
-        { 4, c->myViewChangeCases, nullptr },
-        { 5, c->myViewAddCharacters, c->myTxtfldAddCharCharacters },
-        { 6, c->myViewAddCharacters, c->myTxtfldAddCharCharacters },
-        { 7, c->myViewAddCharacters, c->myTxtfldAddCharCharacters },
-        { 8, c->myViewRemoveCharactersFromBegginningOrEnd, c->myTxtfldRemvCharBegOrEndNumberOfChars },
-        { 9, c->myViewRemoveCharactersFromBegginningOrEnd, c->myTxtfldRemvCharBegOrEndNumberOfChars },
-        { 10, c->myViewRemoveCharactersAtRange, c->myTxtfldRemvCharRangeNumOfChars },
-        { 11, c->myViewAddOrReplaceExtension, c->myCmboxAddOrRepExtExtension },
-        { 12, c->myViewAddOrReplaceExtension, c->myCmboxAddOrRepExtExtension },
-        { 13, c->myViewRemoveExtension, nullptr },
-    };
-    ASSERT_EQ(c->myPubtnRenamingMethods->count(), 14);
-    for (const Case& testCase : cases) {
-        SCOPED_TRACE(testCase.tag);
-        c->myTblviewFilesList->setFocus();
-        if (auto* field = qobject_cast<QLineEdit*>(testCase.focus)) {
-            field->setText(QStringLiteral("12"));
-            field->deselect();
-        }
-        chooseFromPopup(c->myPubtnRenamingMethods, testCase.tag);
-        EXPECT_EQ(shownPanel(*c), testCase.panel);
-        if (testCase.focus) {
-            EXPECT_EQ(c->myWindowMain->focusWidget(), testCase.focus);
-        } else {
-            EXPECT_EQ(c->myWindowMain->focusWidget(), c->myTblviewFilesList);
-        }
-        if (auto* field = qobject_cast<QLineEdit*>(testCase.focus)) {
-            EXPECT_EQ(field->selectedText(), QStringLiteral("12"));
-        }
-    }
-    c->setRenamingKindViewToBox(14);
-    c->setRenamingKindViewToBox(-1);
-    EXPECT_EQ(shownPanel(*c), c->myViewRemoveExtension);
-}
-
-TEST_F(VelnoControllerTest, IntakeSwitchesAndTheNumberingExtensionBoxFollowTheirCheckBoxes)
-{
-    auto c = env.startController();
-    struct Case
-    {
-        QCheckBox* box;
-        std::function<bool()> follows;
-    };
-    const Case cases[] = {
-        { c->myBtnAddFiles, [&] { return c->renamer().addingFiles(); } },
-        { c->myBtnAddFolders, [&] { return c->renamer().addingFolders(); } },
-        { c->myBtnRecursingFolder, [&] { return c->renamer().recursingFolder(); } },
-        { c->myBtnSeqNumPreserveExtension, [&] { return !c->myCmbboxSeqNumExtension->isEnabled(); } },
-    };
-    chooseFromPopup(c->myPubtnRenamingMethods, 1);
-    for (const Case& testCase : cases) {
-        SCOPED_TRACE(testCase.box->objectName().toStdString());
-        for (int click = 0; click < 2; ++click) {
-            QTest::mouseClick(testCase.box, Qt::LeftButton);
-            EXPECT_EQ(testCase.follows(), stateOf(testCase.box) == 1);
-        }
-    }
-}
-
-TEST_F(VelnoControllerTest, StepperAndNumberFieldFollowEachOther)
-{
-    auto c = env.startController();
-    chooseFromPopup(c->myPubtnRenamingMethods, 1);
-    c->myTxtfldSeqNumFirstNumber->clear();
-    QTest::keyClicks(c->myTxtfldSeqNumFirstNumber, QStringLiteral("41"));
-    EXPECT_EQ(c->myStprSeqNumFirstNumber->value(), 41);
-    c->myStprSeqNumFirstNumber->stepUp();
-    EXPECT_EQ(c->myTxtfldSeqNumFirstNumber->text(), QStringLiteral("42"));
-}
-
-TEST_F(VelnoControllerTest, ExtensionListIsParsedWhenThePreferencesWindowStopsBeingActive)
-{
-    auto c = env.startController();
-    c->showPreferences();
-    c->myTxtviewPrefExtensionsList->setPlainText(QStringLiteral("png\nraw\n"));
-    EXPECT_EQ(itemsOf(c->myCmbboxSeqNumExtension), defaultExtensions);
-
-    QEvent mainDeactivated(QEvent::WindowDeactivate);
-    QApplication::sendEvent(c->myWindowMain, &mainDeactivated);
-    EXPECT_EQ(c->extensionsList(), defaultExtensions);
-
-    QEvent prefsDeactivated(QEvent::WindowDeactivate);
-    QApplication::sendEvent(c->myWindowPreferences, &prefsDeactivated);
-    const QStringList edited = { QStringLiteral("png"), QStringLiteral("raw") };
-    EXPECT_EQ(c->extensionsList(), edited);
-    EXPECT_EQ(itemsOf(c->myCmbboxSeqNumExtension), edited);
-    EXPECT_EQ(itemsOf(c->myCmboxAddOrRepExtExtension), edited);
-
-    // Saved as last parsed, not as the text view holds it now.
-    c->myTxtviewPrefExtensionsList->setPlainText(QStringLiteral("unparsed\n"));
-    c->myWindowMain->close();
-    const QJsonObject restored = env.restoredInNewProcess();
-    EXPECT_EQ(restored.value(QStringLiteral("ExtensionsList")).toArray(), QJsonArray::fromStringList(edited));
-}
-
-TEST_F(VelnoControllerTest, ExtensionTextBecomesTheListAndFillsBothBoxes)
-{
-    auto c = env.startController();
-    QStringList twenty;
-    QString twentyText;
-    for (int i = 0; i < 20; ++i) {
-        twenty.append(QStringLiteral("e%1").arg(i));
-        twentyText += twenty.last() + u'\n';
-    }
-    struct Case
-    {
-        QString text;
-        QStringList list;
-        int visible;
-    };
-    const Case cases[] = {
-        { QStringLiteral("jpg\n\n\tgif\n   \nmov"),
-            { QStringLiteral("jpg"), QStringLiteral("gif"), QStringLiteral("   "), QStringLiteral("mov") },
-            4 },
-        { QStringLiteral("jpg\t\n"), { QStringLiteral("jpg\t") }, 1 },
-        { QStringLiteral("\t a\tb \n\n\n"), { QStringLiteral(" a\tb ") }, 1 },
-        { QStringLiteral("\t\t\n\t"), {}, 0 },
-        { QString(), {}, 0 },
-        { QStringLiteral("a\nb\nc\nd\ne"),
-            { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
-                QStringLiteral("e") },
-            5 },
-        { twentyText, twenty, 12 },
-    };
-    for (const Case& testCase : cases) {
-        SCOPED_TRACE(testCase.text.toStdString());
-        c->myTxtviewPrefExtensionsList->setPlainText(testCase.text);
-        c->setExtensionsListToArray();
-        EXPECT_EQ(c->extensionsList(), testCase.list);
-        for (const QComboBox* comboBox : { c->myCmbboxSeqNumExtension, c->myCmboxAddOrRepExtExtension }) {
-            EXPECT_EQ(itemsOf(comboBox), testCase.list);
-            EXPECT_EQ(comboBox->maxVisibleItems(), testCase.visible);
-        }
-        c->setExtensionsListToTextView();
-        QString written;
-        for (const QString& entry : testCase.list) {
-            written += entry + u'\n';
-        }
-        EXPECT_EQ(c->myTxtviewPrefExtensionsList->toPlainText(), written);
-    }
-}
-
-TEST_F(VelnoControllerTest, ExtensionBoxesCompleteToTheFirstEntryWithCaseCounting)
-{
-    auto c = env.startController();
-    struct Case
-    {
-        QString typed;
-        QString completed;
-    };
-    const Case cases[] = {
-        { QStringLiteral("m"), QStringLiteral("mov") },
-        { QStringLiteral("mp"), QStringLiteral("mpg") },
-        { QStringLiteral("MO"), QStringLiteral("MO") },
-        { QStringLiteral("x"), QStringLiteral("x") },
-        { QStringLiteral(" "), QStringLiteral("   ") },
-        { QString(), QString() },
-    };
-    for (const Case& testCase : cases) {
-        SCOPED_TRACE(testCase.typed.toStdString());
-        EXPECT_EQ(c->completedString(testCase.typed), testCase.completed);
-    }
-
-    // Typing completes inline; deleting the completed part stays deleted.
-    chooseFromPopup(c->myPubtnRenamingMethods, 11);
-    QLineEdit* field = c->myCmboxAddOrRepExtExtension->lineEdit();
-    QTest::keyClicks(field, QStringLiteral("h"));
-    EXPECT_EQ(field->text(), QStringLiteral("html"));
-    EXPECT_EQ(field->selectedText(), QStringLiteral("tml"));
-    QTest::keyClick(field, Qt::Key_Backspace);
-    EXPECT_EQ(field->text(), QStringLiteral("h"));
-    QTest::keyClicks(field, QStringLiteral("t"));
-    EXPECT_EQ(field->text(), QStringLiteral("html"));
-}
-
-TEST_F(VelnoControllerTest, OpacityBelowTheFloorOrAboveOneIsFullyOpaque)
-{
-    auto c = env.startController();
-    struct Case
-    {
-        float value;
-        double applied;
-    };
-    const Case cases[] = {
-        { 0.0f, 1.0 },
-        { 0.2f, 1.0 },
-        { 0.3f, 0.3 },
-        { 0.29999998f, 1.0 },
-        { 0.5f, 0.5 },
-        { 1.0f, 1.0 },
-        { 1.5f, 1.0 },
-    };
-    // Qt keeps a window's opacity in 256 steps.
-    constexpr double step = 1.0 / 255;
-    for (const Case& testCase : cases) {
-        SCOPED_TRACE(testCase.value);
-        c->setOpaqueLevelOfWindowsToFloatValue(testCase.value);
-        EXPECT_NEAR(c->myWindowMain->windowOpacity(), testCase.applied, step);
-        EXPECT_NEAR(c->myWindowPreferences->windowOpacity(), testCase.applied, step);
-        EXPECT_NEAR(c->myWindowDonation->windowOpacity(), 1.0, step);
-    }
-    // The slider applies its value at once, its lowest position included.
-    c->mySldrPrefOpaqueLevel->setValue(c->mySldrPrefOpaqueLevel->minimum());
-    EXPECT_NEAR(c->myWindowMain->windowOpacity(), 0.3, step);
-    c->mySldrPrefOpaqueLevel->setValue(64);
-    EXPECT_NEAR(c->myWindowPreferences->windowOpacity(), 0.64, step);
-}
-
-TEST_F(VelnoControllerTest, LinkCommandsOpenTheTextOfTheirKey)
-{
-    UrlRecorder recorder;
-    auto c = env.startController();
-    struct Case
-    {
-        int tag;
-        const char* url;
-    };
-    const Case cases[] = {
-        { 1, "https://help.unicef.org/" },
-        { 2, "https://www.unicef.org/" },
-        { 0, "mailto:velno@example.org?subject=Velno%20and%20UNICEF" },
-        { 3, "mailto:velno@example.org?subject=Velno%20and%20UNICEF" },
-    };
-    for (const Case& testCase : cases) {
-        SCOPED_TRACE(testCase.tag);
-        recorder.opened.clear();
-        c->doUNICEF(testCase.tag);
-        ASSERT_EQ(recorder.opened.size(), 1);
-        EXPECT_EQ(recorder.opened.first(), QUrl(QLatin1String(testCase.url)));
-    }
-    recorder.opened.clear();
-    c->myWindowDonation->findChild<QPushButton*>(QStringLiteral("myBtnDonationDonate"))->click();
-    c->myWindowMain->findChild<QAction*>(QStringLiteral("actionCheckTheWebsite"))->trigger();
-    EXPECT_EQ(recorder.opened,
-        QList<QUrl>({ QUrl(QStringLiteral("https://help.unicef.org/")),
-            QUrl(QStringLiteral("https://velno.example.org/")) }));
-}
-
-TEST_F(VelnoControllerTest, StoredValuesOfTheWrongTypeCountAsMissing)
-{
-    struct Case
-    {
-        const char* store;
-        std::function<void(VelnoController&)> check;
-    };
-    const Case cases[] = {
-        { "[General]\nAddFiles=yes\nAddFolders=1\nRecurseFolder=0\n",
-            [](VelnoController& c) {
-                EXPECT_EQ(stateOf(c.myBtnAddFiles), 0);
-                EXPECT_FALSE(c.renamer().addingFiles());
-                EXPECT_TRUE(c.renamer().addingFolders());
-                EXPECT_FALSE(c.renamer().recursingFolder());
-            } },
-        { "[General]\nSelectedMethod=42\n",
-            [](VelnoController& c) {
-                EXPECT_EQ(c.myPubtnRenamingMethods->currentIndex(), 0);
-                EXPECT_EQ(shownPanel(c), c.myViewFindAndReplace);
-            } },
-        { "[General]\nSelectedMethod=13\nSeqNumPreserveExtension=1\n",
-            [](VelnoController& c) {
-                EXPECT_EQ(shownPanel(c), c.myViewRemoveExtension);
-                EXPECT_EQ(stateOf(c.myBtnSeqNumPreserveExtension), 1);
-                EXPECT_FALSE(c.myCmbboxSeqNumExtension->isEnabled());
-            } },
-        { "[General]\nSeqNumPreserveExtension=0\nSeqNumFirstNum=7x\nSeqNumStepVal=-3\n",
-            [](VelnoController& c) {
-                EXPECT_EQ(stateOf(c.myBtnSeqNumPreserveExtension), 0);
-                EXPECT_TRUE(c.myCmbboxSeqNumExtension->isEnabled());
-                EXPECT_EQ(c.myTxtfldSeqNumFirstNumber->text(), QStringLiteral("0"));
-                EXPECT_EQ(c.myTxtfldSeqNumStepValue->text(), QStringLiteral("-3"));
-                EXPECT_EQ(c.myStprSeqNumStepValue->value(), -3);
-            } },
-        { "[General]\nExtensionsList=jpg\nPrefOpaqueLevelOfWindows=0.5\n",
-            [](VelnoController& c) {
-                EXPECT_EQ(c.extensionsList(), QStringList { QStringLiteral("jpg") });
-                EXPECT_EQ(c.myTxtviewPrefExtensionsList->toPlainText(), QStringLiteral("jpg\n"));
-                EXPECT_NEAR(c.myWindowMain->windowOpacity(), 0.5, 1.0 / 255);
-            } },
-        { "[General]\nExtensionsList=@ByteArray(jpg)\nPrefOpaqueLevelOfWindows=dim\n",
-            [](VelnoController& c) {
-                EXPECT_EQ(c.extensionsList(), QStringList());
-                EXPECT_EQ(c.myCmbboxSeqNumExtension->count(), 0);
-                EXPECT_EQ(c.myCmbboxSeqNumExtension->maxVisibleItems(), 0);
-                // Missing is 0.0, which the slider lifts to its lowest value.
-                EXPECT_EQ(c.mySldrPrefOpaqueLevel->value(), c.mySldrPrefOpaqueLevel->minimum());
-            } },
-        { "[General]\nRemvCharRangeFromBeginning=0\nRemvCharRangeFromEnd=1\nSeqNumSort=6\n",
-            [](VelnoController& c) {
-                EXPECT_EQ(stateOf(c.myBtnclRemvCharRangeFromEnd), 1);
-                EXPECT_EQ(stateOf(c.myBtnclRemvCharRangeFromBeginning), 0);
-                EXPECT_EQ(c.myPubtnSeqNumSort->currentData().toInt(), 6);
-            } },
-    };
-    for (const Case& testCase : cases) {
-        SCOPED_TRACE(testCase.store);
-        AppEnvironment fresh;
-        fresh.writeStore(testCase.store);
-        auto c = fresh.startController();
-        testCase.check(*c);
-    }
-}
-
-TEST_F(VelnoControllerTest, EverySettingSurvivesARestart)
-{
-    auto c = env.startController();
-    setStateOf(c->myBtnAddFiles, 0);
-    setStateOf(c->myBtnAddFolders, 1);
-    setStateOf(c->myBtnRecursingFolder, 0);
-    c->myPubtnRenamingMethods->setCurrentIndex(10);
-    setStateOf(c->myBtnclPrefQuitApplication, 1);
-    c->mySldrPrefOpaqueLevel->setValue(55);
-    c->myTxtviewPrefExtensionsList->setPlainText(QStringLiteral("a, b\n   \nÜml\n"));
-    c->setExtensionsListToArray();
-    setStateOf(c->myBtnChangeCasesPreserveExtension, 0);
-    setStateOf(c->myBtnRemvCharRangePreserveExtension, 0);
-    setStateOf(c->myBtnclRemvCharRangeFromEnd, 1);
-    c->myTxtfldRemvCharRangeFromNumber->setText(QStringLiteral("3"));
-    c->myTxtfldRemvCharRangeNumOfChars->setText(QStringLiteral("4 chars"));
-    setStateOf(c->myBtnFindRepCaseInsensitive, 1);
-    setStateOf(c->myBtnFindRepPreserveExtension, 0);
-    setStateOf(c->myBtnFindRepRegularExpression, 1);
-    setStateOf(c->myBtnFindRepReplaceAllFound, 0);
-    setStateOf(c->myBtnRemvCharBegOrEndPreserveExtension, 0);
-    c->myTxtfldRemvCharBegOrEndNumberOfChars->setText(QStringLiteral("5"));
-    setStateOf(c->myBtnSeqNumPreserveExtension, 0);
-    setStateOf(c->myBtnSeqNumSameFigures, 1);
-    c->myTxtfldSeqNumFirstNumber->setText(QStringLiteral("100"));
-    c->myTxtfldSeqNumLeastFigures->setText(QStringLiteral("6"));
-    c->myTxtfldSeqNumStepValue->setText(QStringLiteral("-2"));
-    c->myPubtnSeqNumSort->setCurrentIndex(c->myPubtnSeqNumSort->findData(SORT_BY_DATE_CREATED_REVERSE));
-    c->myWindowMain->resize(777, 555);
-    c->myWindowMain->close();
-    ASSERT_EQ(env.quitRequests(), 1);
-
-    const QJsonObject restored = env.restoredInNewProcess();
-    const auto array
-        = [](std::initializer_list<QJsonValue> values) { return QJsonValue(QJsonArray(values)); };
-    struct Case
-    {
-        const char* key;
-        QJsonValue value;
-    };
-    const Case cases[] = {
-        { "AddFiles", array({ 0, false }) },
-        { "AddFolders", array({ 1, true }) },
-        { "RecurseFolder", array({ 0, false }) },
-        { "SelectedMethod", array({ 10, QStringLiteral("myViewRemoveCharactersAtRange") }) },
-        { "PrefClearListAutomatically", 0 },
-        { "PrefQuitApp", 1 },
-        { "PrefOpaqueLevelOfWindows", array({ 55, qRound(0.55 * 255) / 255.0 }) },
-        { "ExtensionsList", array({ QStringLiteral("a, b"), QStringLiteral("   "), QStringLiteral("Üml") }) },
-        { "ExtensionsText", QStringLiteral("a, b\n   \nÜml\n") },
-        { "ExtensionsInBoxes", array({ 3, 3 }) },
-        { "ChangeCasesPreserveExtension", 0 },
-        { "RemvCharRangePreserveExtension", 0 },
-        { "RemvCharRangeFromBeginning", 0 },
-        { "RemvCharRangeFromEnd", 1 },
-        { "RemvCharRangeFromNumber", array({ QStringLiteral("3"), 3 }) },
-        { "RemvCharRangeNumOfChars", array({ QStringLiteral("4"), 4 }) },
-        { "FindRepCaseInsensitive", 1 },
-        { "FindRepPreserveExtension", 0 },
-        { "FindRepRegexp", 1 },
-        { "FindRepReplaceAll", 0 },
-        { "RemvCharBegOrEndPreserveExtension", 0 },
-        { "RemvCharBegOrEndNumOfChars", array({ QStringLiteral("5"), 5 }) },
-        { "SeqNumPreserveExtension", array({ 0, true }) },
-        { "SeqNumSameFigs", 1 },
-        { "SeqNumFirstNum", array({ QStringLiteral("100"), 100 }) },
-        { "SeqNumLeastFigs", array({ QStringLiteral("6"), 6 }) },
-        { "SeqNumStepVal", array({ QStringLiteral("-2"), -2 }) },
-        { "SeqNumSort", int(SORT_BY_DATE_CREATED_REVERSE) },
-        { "PreferencesVersion", 210 },
-        { "MainWindowFrame", array({ 777, 555 }) },
-    };
-    for (const Case& testCase : cases) {
-        SCOPED_TRACE(testCase.key);
-        const QJsonValue value = restored.value(QLatin1String(testCase.key));
-        if (testCase.value.isArray() && testCase.value.toArray().at(1).isDouble()
-            && QLatin1String(testCase.key) == QLatin1String("PrefOpaqueLevelOfWindows")) {
-            EXPECT_EQ(value.toArray().at(0), testCase.value.toArray().at(0));
-            EXPECT_NEAR(value.toArray().at(1).toDouble(), 0.55, 1.0 / 255);
-            continue;
-        }
-        EXPECT_EQ(value, testCase.value);
-    }
-}
-
-TEST_F(VelnoControllerTest, ExtensionListsOfAnyLengthSurviveARestart)
-{
-    const QStringList cases[] = {
-        {},
-        { QStringLiteral("a,b") },
-        { QStringLiteral("   ") },
-        { QStringLiteral("jpg"), QStringLiteral("png") },
-    };
-    for (const QStringList& list : cases) {
-        SCOPED_TRACE(list.join(u'|').toStdString());
-        AppEnvironment fresh;
-        auto c = fresh.startController();
-        c->myTxtviewPrefExtensionsList->setPlainText(list.isEmpty() ? QString() : list.join(u'\n'));
-        c->setExtensionsListToArray();
-        ASSERT_EQ(c->extensionsList(), list);
-        c->myWindowMain->close();
-        EXPECT_EQ(fresh.restoredInNewProcess().value(QStringLiteral("ExtensionsList")).toArray(),
-            QJsonArray::fromStringList(list));
-    }
-}
-
 // A file system whose every existence test throws, as no disk would.
 class ThrowingFileManager : public FileManagerOverride
 {
@@ -990,7 +339,7 @@ TEST_F(VelnoControllerTest, AnEngineExceptionBecomesAMessageAndLeavesTheTableUsa
 }
 
 // Each test keeps its rename journals in a folder of its own.
-class VelnoControllerUndoTest : public VelnoControllerTest
+class VelnoControllerUndoTest : public ::testing::Test
 {
 protected:
     // Renames the files through the controller's engine, as a run from the
@@ -1003,6 +352,7 @@ protected:
         c.clearList();
     }
 
+    AppEnvironment env;
     TemporaryStateHome state;
 };
 
@@ -1071,5 +421,3 @@ TEST_F(VelnoControllerUndoTest, ItemsUndoLeftAloneAreListedInTheErrorSheet)
 
 } // namespace
 } // namespace velno::test
-
-#include "VelnoControllerTest.moc"

@@ -11,32 +11,6 @@ using namespace velno;
 using namespace Qt::StringLiterals;
 using velno::test::TestDir;
 
-TEST(CommandLineRunnerTest, CleansPathsByTheirTextAlone)
-{
-    struct Case
-    {
-        QString path;
-        QString workingDirectory;
-        QString absolute;
-    };
-    const Case cases[] = {
-        { u"a.txt"_s, u"/w"_s, u"/w/a.txt"_s },
-        { u"."_s, u"/w/d"_s, u"/w/d"_s },
-        { u"./x/../y/"_s, u"/w"_s, u"/w/y"_s },
-        { u".."_s, u"/w/d"_s, u"/w"_s },
-        { u"../../../.."_s, u"/w/d"_s, u"/"_s },
-        { u"/abs//p/./q/"_s, u"/w"_s, u"/abs/p/q"_s },
-        { u"/"_s, u"/w"_s, u"/"_s },
-        { u"link/.."_s, u"/w"_s, u"/w"_s }, // no link is followed
-        { u"...//.a"_s, u"/w"_s, u"/w/.../.a"_s },
-        { u"-"_s, u"/w"_s, u"/w/-"_s },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path.toStdString());
-        EXPECT_EQ(CommandLineRunner::absoluteCleanPath(c.path, c.workingDirectory), c.absolute);
-    }
-}
-
 // On a terminal every line fits its width, however long the names.
 TEST(CommandLineRunnerTest, ShortensLinesToTheTerminalWidth)
 {

@@ -12,10 +12,14 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -288,36 +292,31 @@ TEST_F(VelnoCliTest, SwitchesChooseWhatAFolderBringsIn)
     }
 }
 
-TEST_F(VelnoCliTest, RunResultFollowsTheLastRowThatIsNotValid)
+TEST_F(VelnoCliTest, ARefusedRowBlocksTheRunWhereverItStands)
 {
-    dir.createFiles({ u"boo.txt"_s, u"b00.txt"_s, u"foo.txt"_s, u"bar.txt"_s });
-    // Their new names: taken, free, unchanged.
-    const QStringList files { u"boo.txt"_s, u"foo.txt"_s, u"bar.txt"_s };
-    QStringList reversed = files;
-    std::reverse(reversed.begin(), reversed.end());
+    dir.createFiles({ u"photo-1.jpg"_s, u"img-1.jpg"_s, u"photo-2.jpg"_s, u"zzz.txt"_s });
+    // Their new names: taken, taken itself, free, unchanged.
+    const QStringList refusedFirst { u"photo-1.jpg"_s, u"photo-2.jpg"_s, u"zzz.txt"_s };
+    const QStringList refusedLast { u"zzz.txt"_s, u"photo-2.jpg"_s, u"photo-1.jpg"_s };
     const QStringList before = dir.listing();
-    const QStringList replace { u"replace"_s, u"o"_s, u"0"_s, u"--apply"_s, u"--json"_s };
+    const QStringList replace { u"replace"_s, u"photo"_s, u"img"_s, u"--apply"_s, u"--json"_s };
+    // The folder brings its files in by name: unchanged, taken, free, unchanged.
+    for (const QStringList& files : { refusedFirst, refusedLast, QStringList { u"."_s } }) {
+        SCOPED_TRACE(files.join(u' ').toStdString());
+        const CliResult result = cli(replace + files);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.json()["result_name"_L1].toString(), u"PPS_EXIST"_s);
+        EXPECT_FALSE(result.json()["applied"_L1].toBool());
+        EXPECT_TRUE(result.err.contains("nothing was renamed")) << result.err.toStdString();
+        EXPECT_EQ(dir.listing(), before);
+    }
 
-    const CliResult other = cli(replace + reversed);
-    EXPECT_EQ(other.exitCode, 1);
-    EXPECT_EQ(other.json()["result_name"_L1].toString(), u"PPS_EXIST"_s);
-    EXPECT_FALSE(other.json()["applied"_L1].toBool());
-    EXPECT_TRUE(other.err.contains("nothing was renamed")) << other.err.toStdString();
-    EXPECT_EQ(dir.listing(), before);
-
-    // The result alone would allow renaming; --strict does not.
-    const CliResult strict = cli(replace + files + QStringList { u"--strict"_s });
-    EXPECT_EQ(strict.exitCode, 1);
-    EXPECT_EQ(strict.json()["result"_L1].toInt(), 3);
-    EXPECT_FALSE(strict.json()["applied"_L1].toBool());
-    EXPECT_TRUE(strict.err.contains("already exists")) << strict.err.toStdString();
-    EXPECT_EQ(dir.listing(), before);
-
-    const CliResult result = cli(replace + files);
-    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-    EXPECT_EQ(result.json()["result"_L1].toInt(), 3);
-    EXPECT_EQ(result.json()["renamed"_L1].toInt(), 1);
-    EXPECT_EQ(dir.listing(), QStringList({ u"b00.txt"_s, u"bar.txt"_s, u"boo.txt"_s, u"f00.txt"_s }));
+    // Among benign rows the last that is not valid still gives the result.
+    const CliResult benign = cli(replace + QStringList { u"zzz.txt"_s, u"photo-2.jpg"_s, u"img-1.jpg"_s });
+    EXPECT_EQ(benign.exitCode, 0) << benign.err.toStdString();
+    EXPECT_EQ(benign.json()["result_name"_L1].toString(), u"PPS_UNCHANGED"_s);
+    EXPECT_EQ(benign.json()["renamed"_L1].toInt(), 1);
+    EXPECT_EQ(dir.listing(), QStringList({ u"img-1.jpg"_s, u"img-2.jpg"_s, u"photo-1.jpg"_s, u"zzz.txt"_s }));
 }
 
 TEST_F(VelnoCliTest, RefusedNamesExitOneAndRenameNothing)
@@ -335,6 +334,7 @@ TEST_F(VelnoCliTest, RefusedNamesExitOneAndRenameNothing)
         { { u"prepend"_s, u"."_s }, "PPS_DOT_BEGINNING", "begins with \".\"" },
         { { u"append"_s, QString(300, u'x') }, "PPS_LONG", "too long" },
         { { u"replace"_s, u"(("_s, u"x"_s, u"--regex"_s }, "PPS_INVALID_REGEXP", "regular expression" },
+        { { u"number"_s, u"--prefix"_s, u"same"_s, u"--step"_s, u"0"_s }, "PPS_DUPLICATE", "same new name" },
     };
     for (const Case& c : cases) {
         const QStringList arguments
@@ -345,6 +345,17 @@ TEST_F(VelnoCliTest, RefusedNamesExitOneAndRenameNothing)
         EXPECT_EQ(result.json()["result_name"_L1].toString(), QLatin1StringView(c.state));
         EXPECT_TRUE(result.err.contains(c.message)) << result.err.toStdString();
         EXPECT_EQ(dir.listing(), QStringList({ u"a.txt"_s, u"b.txt"_s }));
+    }
+
+    // Each of the rows is marked, in the listing and in the JSON.
+    const QStringList same { u"number"_s, u"--prefix"_s, u"same"_s, u"--step"_s, u"0"_s, u"a.txt"_s,
+        u"b.txt"_s };
+    const CliResult text = cli(same);
+    EXPECT_EQ(text.exitCode, 1);
+    EXPECT_EQ(text.out.count("(duplicate)"), 2) << text.out.toStdString();
+    for (const QJsonValue& row : cli(same + QStringList { u"--json"_s }).json()["rows"_L1].toArray()) {
+        EXPECT_EQ(row["state"_L1].toInt(), 9);
+        EXPECT_EQ(row["state_name"_L1].toString(), u"PPS_DUPLICATE"_s);
     }
 }
 
@@ -366,7 +377,8 @@ TEST_F(VelnoCliTest, UsageErrorsExitTwoAndTouchNothing)
         { { u"remove-range"_s, u"0"_s, u"1"_s, u"a.txt"_s }, "FROM" },
         // A typo among the PATHs stops the whole run, not just its own part.
         { { u"upper"_s, u"--apply"_s, u"a.txt"_s, u"a.tx"_s }, "no such file or folder: a.tx" },
-        { { u"upper"_s, u"--apply"_s, u"a.txt"_s, u"dangling/.."_s, u"dangling/x"_s }, "dangling/x" },
+        // ".." goes up from where the link leads: from nowhere.
+        { { u"upper"_s, u"--apply"_s, u"a.txt"_s, u"dangling/.."_s }, "no such file or folder: dangling/.." },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(traceOf(c.arguments));
@@ -388,10 +400,23 @@ TEST_F(VelnoCliTest, FailedMovesExitThreeAndLoseNothing)
 {
     dir.createFile(u"a.txt"_s, "first");
     dir.createFile(u"b.txt"_s, "second");
-    // Step 0 gives both the same name: the row added last moves first, and the
-    // other's move then finds the name taken.
-    const CliResult result = cli({ u"number"_s, u"--step"_s, u"0"_s, u"--prefix"_s, u"x"_s, u"a.txt"_s,
-        u"b.txt"_s, u"--apply"_s, u"--json"_s });
+    // An immutable file cannot be renamed, not even by root.
+    const QByteArray path = QFile::encodeName(dir.absolute(u"a.txt"_s));
+    const int fd = ::open(path.constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0
+        || (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags)) != 0) {
+        ::close(fd);
+        GTEST_SKIP() << "this file system or account cannot make a file immutable";
+    }
+    const auto mutableAgain = qScopeGuard([fd, flags]() mutable {
+        flags &= ~FS_IMMUTABLE_FL;
+        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        ::close(fd);
+    });
+    const CliResult result
+        = cli({ u"number"_s, u"--prefix"_s, u"x"_s, u"a.txt"_s, u"b.txt"_s, u"--apply"_s, u"--json"_s });
     EXPECT_EQ(result.exitCode, 3);
     const QJsonObject json = result.json();
     EXPECT_TRUE(json["applied"_L1].toBool());
@@ -399,8 +424,8 @@ TEST_F(VelnoCliTest, FailedMovesExitThreeAndLoseNothing)
     EXPECT_EQ(json["failed"_L1].toArray(), QJsonArray({ dir.absolute(u"a.txt"_s) }));
     EXPECT_TRUE(result.err.contains("could not be renamed")) << result.err.toStdString();
     EXPECT_EQ(dir.readFile(u"a.txt"_s), "first");
-    EXPECT_EQ(dir.readFile(u"x1.txt"_s), "second");
-    EXPECT_EQ(dir.listing(), QStringList({ u"a.txt"_s, u"x1.txt"_s }));
+    EXPECT_EQ(dir.readFile(u"x2.txt"_s), "second");
+    EXPECT_EQ(dir.listing(), QStringList({ u"a.txt"_s, u"x2.txt"_s }));
 }
 
 TEST_F(VelnoCliTest, RegexWithoutItsScriptExitsFour)
@@ -428,6 +453,16 @@ TEST_F(VelnoCliTest, NamesWithSpacesNonAsciiAndLeadingDashes)
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_EQ(result.rows(), QStringList({ u"-my file é.txt -> new -my file é.txt"_s, u"--x -> new --x"_s }));
     EXPECT_EQ(dir.listing(), QStringList({ u"new -my file é.txt"_s, u"日本/"_s, u"日本/new --x"_s }));
+}
+
+TEST_F(VelnoCliTest, DotDotThroughALinkRenamesWhatTheKernelReads)
+{
+    dir.createFiles({ u"real/sub/s"_s, u"real/x"_s, u"x"_s });
+    ASSERT_EQ(::symlink("real/sub", QFile::encodeName(dir.absolute(u"l"_s)).constData()), 0);
+    const CliResult result = cli({ u"upper"_s, u"l/../x"_s, u"--apply"_s });
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(dir.listing(),
+        QStringList({ u"l"_s, u"real/"_s, u"real/X"_s, u"real/sub/"_s, u"real/sub/s"_s, u"x"_s }));
 }
 
 TEST_F(VelnoCliTest, PathsAreMadeAbsoluteAndCleanedWithoutResolvingLinks)

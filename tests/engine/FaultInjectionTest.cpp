@@ -129,6 +129,22 @@ const Method methods[] = {
             return spelling(s, i);
         },
         [](FilesRenamer& r) { r.removeExtension(); } },
+    // Plans whose moves wait for each other. Numbering gives row i the
+    // number i, so the names the items have make the plan.
+    { "swapped in pairs", [](int i) { return QStringLiteral("w%1.txt").arg(i ^ 1); },
+        [](FilesRenamer& r) {
+            r.sequentialNumberWithPrefix(QStringLiteral("w"), QString(), {}, 0, 1, 1, false);
+        } },
+    { "rotated in threes", [](int i) { return QStringLiteral("r%1.txt").arg(i / 3 * 3 + (i % 3 + 1) % 3); },
+        [](FilesRenamer& r) {
+            r.sequentialNumberWithPrefix(QStringLiteral("r"), QString(), {}, 0, 1, 1, false);
+        } },
+    // Row i gets 2i, the name of row i - 1 but at the start of each five.
+    { "shifted in chains of five",
+        [](int i) { return QStringLiteral("c%1.txt").arg(i % 5 == 4 ? 2 * i + 1 : 2 * i + 2); },
+        [](FilesRenamer& r) {
+            r.sequentialNumberWithPrefix(QStringLiteral("c"), QString(), {}, 0, 2, 1, false);
+        } },
 };
 
 QByteArray contentOf(int item)
@@ -175,9 +191,16 @@ void FaultInjectionTest::runWithFailures(const Method& method, unsigned seed)
     ASSERT_EQ(renamer.countOfAddedPaths(), kItems);
     method.preview(renamer);
 
+    int ticked = 0;
+    for (int row = 0; row < kItems; ++row) {
+        ticked += renamer.actualRenamingAtIndex(row);
+    }
     FailingMoves disk(seed);
     renamer.renameOldPathsToNew();
-    EXPECT_GT(disk.injected(), kItems / 40);
+    // Rows that would share a name are refused at preview and never move.
+    if (ticked >= 200) {
+        EXPECT_GT(disk.injected(), ticked / 40);
+    }
 
     // Every item under exactly one name, with its own content.
     const QStringList listing = dir.listing();
@@ -215,8 +238,11 @@ void FaultInjectionTest::runWithFailures(const Method& method, unsigned seed)
             continue;
         }
         EXPECT_EQ(dir.readFile(QDir(dir.path()).relativeFilePath(whereNow)), contentOf(row));
-        EXPECT_EQ(outcome.kind == RenameOutcome::Renamed,
-            !destination.isEmpty() && movedTo(disk.moves(), source, destination));
+        // A row reported as not renamed may have moved and been moved back
+        // (a cycle that could not be completed); where it is was checked above.
+        if (outcome.kind == RenameOutcome::Renamed) {
+            EXPECT_TRUE(movedTo(disk.moves(), source, destination));
+        }
     }
 }
 

@@ -197,7 +197,7 @@ TEST(FilesRenamerGenerationTest, RemovingCharacters)
     }
 }
 
-TEST(FilesRenamerGenerationTest, RunResultIsTheStateOfTheLastRowNotValid)
+TEST(FilesRenamerGenerationTest, RunResultIsTheLastRefusedStateElseTheLastBenignOne)
 {
     struct Case
     {
@@ -207,18 +207,21 @@ TEST(FilesRenamerGenerationTest, RunResultIsTheStateOfTheLastRowNotValid)
     };
     // Replacing "1" by "2": e1 meets the existing e2, v1 is free, u has no "1".
     const Case cases[] = {
-        { { u"e1"_s, u"v1"_s, u"u"_s }, { PPS_EXIST, PPS_VALID, PPS_UNCHANGED }, PPS_UNCHANGED },
+        // A refused row outranks the benign ones in any order.
+        { { u"e1"_s, u"v1"_s, u"u"_s }, { PPS_EXIST, PPS_VALID, PPS_UNCHANGED }, PPS_EXIST },
         { { u"u"_s, u"v1"_s, u"e1"_s }, { PPS_UNCHANGED, PPS_VALID, PPS_EXIST }, PPS_EXIST },
         { { u"v1"_s, u"w1"_s }, { PPS_VALID, PPS_VALID }, PPS_VALID },
         { {}, {}, PPS_VALID },
         // Upper case: a case-only change and an unchanged name count alike.
         { { u"B"_s, u"a"_s }, { PPS_UNCHANGED, PPS_CASE_ONLY }, PPS_CASE_ONLY },
         { { u"a"_s, u"B"_s }, { PPS_CASE_ONLY, PPS_UNCHANGED }, PPS_UNCHANGED },
+        // c meets the existing C, another item.
+        { { u"c"_s, u"B"_s, u"a"_s }, { PPS_EXIST, PPS_UNCHANGED, PPS_CASE_ONLY }, PPS_EXIST },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rows.join(QLatin1Char(' ')).toStdString());
         EngineTestRows rows(c.rows);
-        rows.dir.createFile(u"e2"_s);
+        rows.dir.createFiles({ u"e2"_s, u"C"_s });
         const bool upper = c.rows.contains(u"B"_s);
         const int result = upper ? rows.renamer->changeCharactersToUppercasesWithExtensionPreserved(false)
                                  : rows.renamer->findString(u"1"_s, u"2"_s, false, true, false);

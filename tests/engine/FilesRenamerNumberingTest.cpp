@@ -120,9 +120,10 @@ TEST(FilesRenamerNumberingTest, NumbersAndTheirFigures)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EngineTestRows rows(rowNames(c.rows));
+        // Step 0 gives every row one name.
         EXPECT_EQ(rows.renamer->sequentialNumberWithPrefix(
                       u"p"_s, u"s"_s, u"jpg"_s, c.first, c.step, c.figures, c.same),
-            PPS_VALID);
+            c.step == 0 ? PPS_DUPLICATE : PPS_VALID);
         QStringList expected;
         for (const QString& number : c.numbers) {
             expected << u"p"_s + number + u"s.jpg"_s;

@@ -94,6 +94,19 @@ TEST_F(RenameJournalTest, APlanWithoutItsEndMarkerMovedNothing)
     EXPECT_EQ(contents->movedCount(), 0);
 }
 
+TEST_F(RenameJournalTest, RunsAreOrderedBySequenceAndJournalsOfTheEarlierNamingComeFirst)
+{
+    const QStringList names = { u"00000000000000000099-1.journal"_s,
+        u"000000000001-00000000000000000005-2.journal"_s, u"000000000002-00000000000000000001-3.journal"_s,
+        u"000000000010-00000000000000000001-3.journal"_s };
+    for (qsizetype i = names.size(); i-- > 0;) {
+        state.createFile(u"velno/journal/"_s + names[i], "velno-journal 1\nplan 0\n");
+    }
+    EXPECT_EQ(journal::runFiles(folder()), names);
+    EXPECT_EQ(journal::runOfFile(names[1]), u"000000000001-00000000000000000005-2"_s);
+    EXPECT_EQ(journal::read(folder() + u'/' + names[1])->startTime, 5);
+}
+
 TEST_F(RenameJournalTest, TheNewestRunsAreKeptAndARunThatMovedNothingLeavesNoJournal)
 {
     TestDir dir;

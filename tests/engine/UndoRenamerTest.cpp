@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,40 @@ protected:
         return renamed;
     }
 
+    // Numbers the files NAMES of the folder, in that order, from 1.
+    static void number(const TestDir& folder, const QStringList& names)
+    {
+        FilesRenamer renamer(nullptr);
+        QStringList paths;
+        for (const QString& name : names) {
+            paths << folder.absolute(name);
+        }
+        renamer.addAbsoluteSourcePaths(paths);
+        renamer.sequentialNumberWithPrefix(u"n"_s, QString(), {}, 1, 1, 1, false);
+        renamer.renameOldPathsToNew();
+    }
+
+    // n1 ... nCOUNT in an order that numbering turns into a shift by one
+    // (n1 -> n2 ...), a swap of each pair, or one rotation of them all.
+    static QStringList numberedNames(const char* plan, int count)
+    {
+        QStringList names;
+        for (int i = 1; i <= count; ++i) {
+            names << QStringLiteral("n%1.txt").arg(i);
+        }
+        if (std::strcmp(plan, "shift") == 0) {
+            names.prepend(u"n0.txt"_s);
+            names.removeLast();
+        } else if (std::strcmp(plan, "swap") == 0) {
+            for (int i = 0; i + 1 < count; i += 2) {
+                names.swapItemsAt(i, i + 1);
+            }
+        } else {
+            names.move(count - 1, 0);
+        }
+        return names;
+    }
+
     static int prepend(FilesRenamer& renamer) { return renamer.addStringAtBegging(u"new-"_s); }
     static int upper(FilesRenamer& renamer)
     {
@@ -172,6 +207,173 @@ TEST_F(UndoTest, EachUndoGoesToTheRunBeforeTheLastOneUndone)
     EXPECT_GT(runs[0].startTime, runs[1].startTime);
     EXPECT_EQ(runs[0].state, JournalRunSummary::Undone);
     EXPECT_EQ(runs[1].state, JournalRunSummary::Undone);
+}
+
+// A crash or a full disk cuts the newest journal anywhere in its last
+// records: undo restores that run, marks it undone in a way the reader sees
+// past the cut, and the next undo goes on to the run before.
+TEST_F(UndoTest, AJournalCutInItsLastRecordsIsUndoneOnceAndThenTheRunBeforeIt)
+{
+    dir.createFile(u"a.txt"_s, "alpha");
+    dir.createFile(u"b.txt"_s, "beta");
+    const auto original = snapshot(dir);
+    ASSERT_TRUE(rename(dir, prepend));
+    const auto afterFirst = snapshot(dir);
+    ASSERT_TRUE(rename(dir, [](FilesRenamer& r) { return r.addStringAtEnd(u"-2"_s); }));
+    const auto afterSecond = snapshot(dir);
+    const QString folder = journalFolderPath();
+    const QStringList files = journal::runFiles(folder);
+    ASSERT_EQ(files.size(), 2);
+    const QByteArray first = readWholeFile(folder + u'/' + files[0]).value();
+    const QByteArray second = readWholeFile(folder + u'/' + files[1]).value();
+    qsizetype lastRecords = second.size() - 1;
+    for (int record = 0; record < 3; ++record) {
+        lastRecords = second.lastIndexOf('\n', lastRecords - 1);
+    }
+    ASSERT_GT(lastRecords, 0);
+
+    const auto write = [&folder](const QString& name, const QByteArray& bytes) {
+        QFile file(folder + u'/' + name);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    };
+    for (qsizetype cut = lastRecords + 1; cut <= second.size(); ++cut) {
+        SCOPED_TRACE(second.left(cut).sliced(lastRecords + 1).toStdString());
+        ASSERT_TRUE(write(files[0], first));
+        ASSERT_TRUE(write(files[1], second.left(cut)));
+        for (const QString& name : { u"a.txt"_s, u"b.txt"_s }) {
+            QFile::rename(dir.absolute(name), dir.absolute(u"new-"_s + name + u"-2"_s));
+        }
+        ASSERT_EQ(snapshot(dir), afterSecond);
+
+        const UndoResult last = UndoRenamer::undoLastRun();
+        EXPECT_EQ(last.run, journal::runOfFile(files[1]));
+        EXPECT_EQ(snapshot(dir), afterFirst);
+        const UndoResult before = UndoRenamer::undoLastRun();
+        EXPECT_EQ(before.run, journal::runOfFile(files[0]));
+        EXPECT_EQ(before.restored, 2);
+        EXPECT_EQ(snapshot(dir), original);
+    }
+}
+
+TEST_F(UndoTest, RunsAreUndoneNewestFirstThoughTheClockSteppedBack)
+{
+    dir.createFile(u"a.txt"_s, "alpha");
+    const auto original = snapshot(dir);
+    ASSERT_TRUE(rename(dir, prepend));
+    const auto afterFirst = snapshot(dir);
+    // The first run's journal as if the clock had been far ahead then.
+    const QString folder = journalFolderPath();
+    const QStringList files = journal::runFiles(folder);
+    ASSERT_EQ(files.size(), 1);
+    QString ahead = files[0];
+    ahead.replace(QRegularExpression(u"[0-9]{20}"_s), u"99999999999999999999"_s);
+    ASSERT_TRUE(QFile::rename(folder + u'/' + files[0], folder + u'/' + ahead));
+    ASSERT_TRUE(rename(dir, [](FilesRenamer& r) { return r.addStringAtEnd(u"-2"_s); }));
+
+    EXPECT_EQ(UndoRenamer::undoLastRun().restored, 1);
+    EXPECT_EQ(snapshot(dir), afterFirst);
+    EXPECT_EQ(UndoRenamer::undoLastRun().restored, 1);
+    EXPECT_EQ(snapshot(dir), original);
+}
+
+// Another account could plant a journal that moves the user's files where
+// it can reach them: a journal or its folder that others may write, or
+// that is a link, is refused and nothing moves. (A folder or file of
+// another owner needs a second account to show.)
+TEST_F(UndoTest, AJournalOrItsFolderThatOthersMayWriteOrThatIsALinkIsRefused)
+{
+    struct Case
+    {
+        const char* what;
+        // Given the state folder and the journal's file name.
+        void (*change)(TestDir& state, const QString& journal);
+        const char* message;
+    };
+    const Case cases[] = {
+        { "folder writable by others",
+            [](TestDir& s, const QString&) {
+                ::chmod(QFile::encodeName(s.absolute(u"velno/journal"_s)).constData(), 0777);
+            },
+            "may be written by other accounts (mode 0777)" },
+        { "folder writable by its group",
+            [](TestDir& s, const QString&) {
+                ::chmod(QFile::encodeName(s.absolute(u"velno/journal"_s)).constData(), 0770);
+            },
+            "may be written by other accounts (mode 0770)" },
+        { "folder is a link",
+            [](TestDir& s, const QString&) {
+                QDir().rename(s.absolute(u"velno/journal"_s), s.absolute(u"velno/elsewhere"_s));
+                ::symlink("elsewhere", QFile::encodeName(s.absolute(u"velno/journal"_s)).constData());
+            },
+            "is a symbolic link" },
+        { "journal writable by others",
+            [](TestDir& s, const QString& journal) {
+                ::chmod(QFile::encodeName(s.absolute(u"velno/journal/"_s + journal)).constData(), 0666);
+            },
+            "may be written by other accounts (mode 0666)" },
+        { "journal is a link",
+            [](TestDir& s, const QString& journal) {
+                const QString path = s.absolute(u"velno/journal/"_s + journal);
+                QDir().rename(path, s.absolute(u"planted"_s));
+                ::symlink(QFile::encodeName(s.absolute(u"planted"_s)).constData(),
+                    QFile::encodeName(path).constData());
+            },
+            "is a symbolic link" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TemporaryStateHome state;
+        TestDir folder;
+        folder.createFile(u"a.txt"_s, "alpha");
+        ASSERT_TRUE(rename(folder, prepend));
+        const QStringList files = journal::runFiles(journalFolderPath());
+        ASSERT_EQ(files.size(), 1);
+        c.change(state, files[0]);
+        const auto renamed = snapshot(folder);
+
+        const UndoResult result = UndoRenamer::undoLastRun();
+        EXPECT_TRUE(result.error.contains(QLatin1StringView(c.message))) << result.error.toStdString();
+        EXPECT_EQ(result.restored, 0);
+        EXPECT_EQ(snapshot(folder), renamed);
+    }
+}
+
+// The disk holding the journal is full: a case-only item, whose undo must
+// record its temporary name first, is not moved, and the cause named is
+// the journal. With room again the same run is undone.
+TEST_F(UndoTest, AJournalThatCannotGrowIsNamedAsTheCauseOfTheSkips)
+{
+    dir.createFile(u"a.txt"_s, "alpha");
+    dir.createFile(u"b.txt"_s, "beta");
+    const auto before = snapshot(dir);
+    ASSERT_TRUE(rename(dir, upper));
+    const auto renamed = snapshot(dir);
+    const QString folder = journalFolderPath();
+    const QString journal = folder + u'/' + journal::runFiles(folder).value(0);
+
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit limit = saved;
+    limit.rlim_cur = rlim_t(readWholeFile(journal).value().size());
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const UndoResult full = UndoRenamer::undoLastRun();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(full.restored, 0);
+    ASSERT_EQ(full.skipped.size(), 2u);
+    for (const UndoSkip& skip : full.skipped) {
+        EXPECT_EQ(skip.reason, u"journal-not-written"_s);
+    }
+    EXPECT_TRUE(full.journalError.startsWith(u"cannot write the journal "_s + journal + u": "_s))
+        << full.journalError.toStdString();
+    EXPECT_EQ(snapshot(dir), renamed);
+
+    const UndoResult roomy = UndoRenamer::undoLastRun();
+    EXPECT_EQ(roomy.restored, 2);
+    EXPECT_EQ(roomy.journalError, QString());
+    EXPECT_EQ(snapshot(dir), before);
 }
 
 TEST_F(UndoTest, AnItemNoLongerAsTheRunLeftItIsSkippedAndTheOthersAreRestored)
@@ -347,6 +549,12 @@ TEST_F(UndoTest, WithoutAJournalTheRunDoesNotStartAndNothingMoves)
                 s.createFile(u"velno/journal"_s);
                 return std::shared_ptr<void>();
             } },
+        { "journal folder may be written by others",
+            [](TestDir& s) {
+                s.createFolder(u"velno/journal"_s);
+                ::chmod(QFile::encodeName(s.absolute(u"velno/journal"_s)).constData(), 0777);
+                return std::shared_ptr<void>();
+            } },
         { "another run or undo holds the lock",
             [](TestDir& s) {
                 s.createFolder(u"velno/journal"_s);
@@ -459,6 +667,60 @@ TEST_F(UndoTest, AfterAKillMidRunUndoRestoresEverythingAndChangesNothingElse)
         EXPECT_NE(snapshot(folder), before);
         ASSERT_EQ(UndoRenamer::runs().size(), 1u);
         EXPECT_EQ(UndoRenamer::runs()[0].state, JournalRunSummary::Interrupted);
+
+        const UndoResult result = UndoRenamer::undoLastRun();
+        EXPECT_TRUE(result.skipped.empty());
+        EXPECT_EQ(snapshot(folder), before);
+    }
+}
+
+TEST_F(UndoTest, ShiftsSwapsAndRotationsAreUndoneAlsoAfterAKillInTheirMiddle)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    struct Case
+    {
+        const char* plan;
+        const char* variable; // none: the run completes
+        int move;
+    };
+    // 300 rows: a shift makes 300 moves; swaps and the rotation go through
+    // a temporary name, one more move per cycle.
+    const Case cases[] = {
+        { "shift", nullptr, 0 },
+        { "swap", nullptr, 0 },
+        { "rotation", nullptr, 0 },
+        { "shift", "VELNO_TEST_KILL_AFTER_MOVE", 150 },
+        { "swap", "VELNO_TEST_KILL_AFTER_MOVE", 151 },
+        { "swap", "VELNO_TEST_KILL_BEFORE_RECORD", 152 },
+        // At the temporary name, unrecorded; in the middle; the last move.
+        { "rotation", "VELNO_TEST_KILL_BEFORE_RECORD", 1 },
+        { "rotation", "VELNO_TEST_KILL_AFTER_MOVE", 150 },
+        { "rotation", "VELNO_TEST_KILL_BEFORE_RECORD", 301 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.plan) + " " + (c.variable ? c.variable : "complete") + " "
+            + std::to_string(c.move));
+        test::TemporaryStateHome state;
+        TestDir folder;
+        const QStringList names = numberedNames(c.plan, 300);
+        for (const QString& name : names) {
+            folder.createFile(name, name.toUtf8());
+        }
+        const auto before = snapshot(folder);
+        if (c.variable) {
+            EXPECT_EXIT(
+                {
+                    qputenv(c.variable, QByteArray::number(c.move));
+                    number(folder, names);
+                    std::_Exit(0);
+                },
+                ::testing::KilledBySignal(SIGKILL), "");
+        } else {
+            number(folder, names);
+            EXPECT_EQ(folder.readFile(u"n1.txt"_s), names[0].toUtf8());
+            EXPECT_EQ(folder.listing().size(), 300);
+        }
+        EXPECT_NE(snapshot(folder), before);
 
         const UndoResult result = UndoRenamer::undoLastRun();
         EXPECT_TRUE(result.skipped.empty());

@@ -1,5 +1,6 @@
 #include "model/RenamedPathPair.h"
 
+#include "platform/PathString.h"
 #include "tests/model/QtPrinters.h"
 #include "tests/support/FileManagerOverride.h"
 #include "tests/support/TestDir.h"
@@ -38,7 +39,7 @@ TEST(RenamedPathPairTest, ValidationDecidesInItsOrder)
     dir.createFiles({ u"Report.TXT"_s, u"other.txt"_s, u".hidden"_s, u"Case.txt"_s, u"case.txt"_s,
         u"Photos/img.jpg"_s, u"Photos/taken.jpg"_s });
     const QString x255 = u"x"_s.repeated(255);
-    const QString deep = u"d/"_s + u"y"_s.repeated(254); // 256 code units
+    const QString deep = u"d/"_s.repeated(149) + u"d"_s; // 299 code units
     const QString eAcute = u"\u00e9"_s; // two bytes in UTF-8
     const QString notUtf8Byte(QChar(0xdcff)); // one byte on disk
     struct Case
@@ -67,10 +68,10 @@ TEST(RenamedPathPairTest, ValidationDecidesInItsOrder)
         { "exists in a folder", u"Photos/img.jpg"_s, u"taken.jpg"_s, PPS_EXIST, u"Photos/taken.jpg"_s },
         { "255 units", u"Report.TXT"_s, x255, PPS_VALID, x255 },
         { "256 units", u"Report.TXT"_s, x255 + u"x"_s, PPS_LONG, x255 + u"x"_s },
-        { "255 units with folder", u"d/s"_s, u"x"_s.repeated(253), PPS_VALID,
-            u"d/"_s + u"x"_s.repeated(253) },
-        { "256 units with folder", u"d/s"_s, u"x"_s.repeated(254), PPS_LONG, u"d/"_s + u"x"_s.repeated(254) },
-        { "long before unchanged", deep, u"y"_s.repeated(254), PPS_LONG, deep },
+        // Only the name meets the 255-byte limit, not the folders above it.
+        { "255 units in a deep folder", deep + u"/s"_s, x255, PPS_VALID, deep + u"/"_s + x255 },
+        { "256 units in a folder", u"d/s"_s, x255 + u"x"_s, PPS_LONG, u"d/"_s + x255 + u"x"_s },
+        { "unchanged in a deep folder", deep + u"/s"_s, u"s"_s, PPS_UNCHANGED, deep + u"/s"_s },
         { "256 bytes in 128 units", u"Report.TXT"_s, eAcute.repeated(128), PPS_LONG, eAcute.repeated(128) },
         { "255 bytes", u"Report.TXT"_s, eAcute.repeated(127) + u"x"_s, PPS_VALID,
             eAcute.repeated(127) + u"x"_s },
@@ -90,6 +91,32 @@ TEST(RenamedPathPairTest, ValidationDecidesInItsOrder)
         EXPECT_EQ(pair.relativeDestinationPath(), c.destination);
         EXPECT_EQ(pair.absoluteDestinationPath(),
             c.destination.isEmpty() ? QString() : dir.path() + u"/"_s + c.destination);
+    }
+}
+
+TEST(RenamedPathPairTest, WholeDestinationReachingPathMaxIsTooLong)
+{
+    // An absolute folder path of the given length, in folders of 201 bytes
+    // with their slash, the last one shorter.
+    const auto directoryOfLength = [](qsizetype length) {
+        QString directory;
+        while (length - directory.size() > 255) {
+            directory += u"/"_s + u"p"_s.repeated(200);
+        }
+        return directory + u"/"_s + u"q"_s.repeated(length - directory.size() - 1);
+    };
+    // The kernel counts the closing NUL in PATH_MAX.
+    struct Case
+    {
+        qsizetype destinationBytes;
+        PathPairState state;
+    };
+    const Case cases[] = { { PATH_MAX - 1, PPS_VALID }, { PATH_MAX, PPS_LONG } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.destinationBytes);
+        RenamedPathPair pair(u"s"_s, directoryOfLength(c.destinationBytes - 2));
+        EXPECT_EQ(pair.setDestinationLastPathComponent(u"n"_s), c.state);
+        EXPECT_EQ(pair.absoluteDestinationPath().size(), c.destinationBytes);
     }
 }
 
@@ -347,6 +374,67 @@ TEST(RenamedPathPairTest, CaseOnlyChangeOnCaseInsensitiveFileSystemIsAllowed)
     EXPECT_TRUE(pair.renameOldPathToNew());
     EXPECT_EQ(dir.listing(), QStringList({ u"other.txt"_s, u"report.txt"_s }));
     EXPECT_EQ(dir.readFile(u"report.txt"_s), "report");
+}
+
+// exFAT as FUSE shows it: lookups ignore case, and each spelling of a name
+// has an inode number of its own.
+class PretendExfat : public CaseInsensitiveFileSystem
+{
+public:
+    std::optional<FolderFileSystem> fileSystemOfFolder(const QString& folder) override
+    {
+        std::optional<FolderFileSystem> found = FileManager::fileSystemOfFolder(folder);
+        if (found) {
+            found->kind = FileSystemKind::Exfat;
+        }
+        return found;
+    }
+    std::optional<bool> caseFlippedNameResolves(const QString&) override { return true; }
+    std::optional<FileIdentity> identityAtPath(const QString& path) override
+    {
+        std::optional<FileIdentity> identity = CaseInsensitiveFileSystem::identityAtPath(path);
+        if (identity) {
+            identity->inode ^= qHash(lastPathComponent(path));
+        }
+        return identity;
+    }
+};
+
+TEST(RenamedPathPairTest, ValidationFollowsTheRulesOfTheFolderFileSystem)
+{
+    test::TestDir dir;
+    dir.createFiles({ u"photo.jpg"_s, u"old:name.txt"_s, u"other.txt"_s });
+    PretendExfat fileManager;
+    struct Case
+    {
+        QString source;
+        QString proposed;
+        PathPairState state;
+        std::optional<NameRefusal::Rule> refusal = std::nullopt;
+    };
+    const Case cases[] = {
+        { u"photo.jpg"_s, u"what?.jpg"_s, PPS_INVALID_CHARACTER, NameRefusal::Character },
+        { u"photo.jpg"_s, u"photo."_s, PPS_INVALID_CHARACTER, NameRefusal::TrailingDot },
+        { u"photo.jpg"_s, u"é"_s.repeated(150), PPS_VALID },
+        { u"photo.jpg"_s, u"é"_s.repeated(256), PPS_LONG, NameRefusal::TooManyUnits },
+        { u"photo.jpg"_s, u"CON.jpg"_s, PPS_VALID },
+        // A name the file system already holds is not refused when unchanged.
+        { u"old:name.txt"_s, u"old:name.txt"_s, PPS_UNCHANGED },
+        // The row's own item though the identity test sees another.
+        { u"photo.jpg"_s, u"PHOTO.JPG"_s, PPS_CASE_ONLY },
+        { u"photo.jpg"_s, u"OTHER.txt"_s, PPS_EXIST },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.proposed.left(20).toStdString());
+        RenamedPathPair pair(c.source, dir.path());
+        EXPECT_EQ(pair.setDestinationLastPathComponent(c.proposed), c.state);
+        EXPECT_EQ(pair.relativeDestinationPath(), c.proposed);
+        EXPECT_EQ(pair.nameRefusal().has_value(), c.refusal.has_value());
+        if (pair.nameRefusal() && c.refusal) {
+            EXPECT_EQ(pair.nameRefusal()->rule, *c.refusal);
+            EXPECT_EQ(pair.nameRefusal()->kind, FileSystemKind::Exfat);
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+class QObject;
+
+namespace velno {
+
+class ExtensionList;
+struct Outlets;
+class Stepper;
+class UserDefaults;
+
+// How a setting's control holds its value, and so how it is stored.
+enum class SettingKind
+{
+    // A check box or radio button: its state, 0 or 1.
+    ButtonState,
+    // A number field: its integer; the stepper beside it follows.
+    NumberField,
+    // A popup stored by the index of its chosen item; an index it does not
+    // have selects the first.
+    PopupIndex,
+    // A popup stored by the tag of its chosen item; a tag it does not have
+    // selects the first.
+    PopupTag,
+    // The opacity slider: its hundredths as a fraction.
+    OpacitySlider,
+    // The preferences' extension list, stored as parsed (not as the text
+    // view holds it now).
+    ExtensionsList,
+};
+
+struct Setting
+{
+    QString key;
+    QObject* control;
+    SettingKind kind;
+    // The arrows of a number field.
+    Stepper* stepper = nullptr;
+    // A missing key leaves the control as the interface file made it,
+    // instead of reading as 0.
+    bool keepsInterfaceValueWhenMissing = false;
+};
+
+// The settings the window keeps between starts: each key named once, in the
+// table that loading, saving and the tests read.
+class SettingsBinding
+{
+public:
+    SettingsBinding(const Outlets& outlets, ExtensionList& extensions);
+
+    const std::vector<Setting>& settings() const { return mySettings; }
+
+    // Puts each stored value into its control. Only the controls change:
+    // what follows from them (the engine's switches, the shown panel) is the
+    // caller's to apply.
+    void load(const UserDefaults& store) const;
+    // Sets every key; the caller writes the store to disk.
+    void save(UserDefaults& store) const;
+
+private:
+    void loadOne(const Setting& setting, const UserDefaults& store) const;
+    void saveOne(const Setting& setting, UserDefaults& store) const;
+
+    ExtensionList& myExtensions;
+    std::vector<Setting> mySettings;
+};
+
+// The opacity slider counts in hundredths.
+float sliderFloatValue(const QObject* slider);
+
+} // namespace velno

@@ -1,0 +1,419 @@
+#include "engine/RenamePlan.h"
+
+#include "model/RenamedPathPair.h"
+#include "model/RenamedPathPairContainer.h"
+#include "model/RenamedPathPairContainerDelegate.h"
+#include "platform/FileManager.h"
+#include "platform/FileSystemRulesCache.h"
+#include "platform/PathString.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <numeric>
+
+namespace velno {
+
+QString destinationKey(const QString& absolutePath, FileSystemRulesCache& fileSystems)
+{
+    const QString folder = stringByDeletingLastPathComponent(absolutePath);
+    const FileSystemRules& rules = fileSystems.rulesForFolder(folder);
+    if (!rules.isCaseInsensitive()) {
+        return absolutePath;
+    }
+    return stringByAppendingPathComponent(folder, rules.comparisonKey(lastPathComponent(absolutePath)));
+}
+
+std::vector<MoveStep> orderMoves(const std::vector<int>& baseOrder, const std::vector<int>& waits)
+{
+    // A second move waiting for the same one (which the review never lets
+    // happen) loses its link and simply comes in its turn: with at most one
+    // link in and out, every group is a plain chain or a plain cycle.
+    std::vector<int> links(waits.size(), -1);
+    std::vector<int> waitedBy(waits.size(), -1);
+    for (std::size_t m = 0; m < waits.size(); ++m) {
+        const int holder = waits[m];
+        if (holder >= 0 && std::size_t(holder) != m && waitedBy[std::size_t(holder)] < 0) {
+            links[m] = holder;
+            waitedBy[std::size_t(holder)] = int(m);
+        }
+    }
+    std::vector<MoveStep> steps;
+    steps.reserve(baseOrder.size() + 1);
+    std::vector<bool> placed(waits.size(), false);
+    for (const int first : baseOrder) {
+        if (placed[std::size_t(first)]) {
+            continue;
+        }
+        // Along the links to the free end of the chain, or round to the start.
+        int end = first;
+        while (links[std::size_t(end)] >= 0 && links[std::size_t(end)] != first) {
+            end = links[std::size_t(end)];
+        }
+        const bool cycle = links[std::size_t(end)] == first;
+        int next = cycle ? first : end;
+        steps.push_back({ next, cycle ? MoveStep::ToTemporary : MoveStep::Move, true });
+        placed[std::size_t(next)] = true;
+        while ((next = waitedBy[std::size_t(next)]) >= 0 && !placed[std::size_t(next)]) {
+            steps.push_back({ next, MoveStep::Move, false });
+            placed[std::size_t(next)] = true;
+        }
+        if (cycle) {
+            steps.push_back({ first, MoveStep::FromTemporary, false });
+        }
+    }
+    return steps;
+}
+
+namespace {
+
+bool beginsWithDot(const QString& relativePath)
+{
+    return lastPathComponent(relativePath).startsWith(QLatin1Char('.'));
+}
+
+// The rows of the list, by renaming index, as the review sees them.
+struct ReviewRows
+{
+    explicit ReviewRows(RenamedPathPairContainer& list)
+        : count(list.count())
+        , fileSystems(list.fileSystemRules())
+    {
+        pairs.reserve(std::size_t(count));
+        for (int i = 0; i < count; ++i) {
+            pairs.push_back(list.pathPairAtRenamingIndex(i));
+        }
+    }
+
+    int count;
+    std::vector<RenamedPathPair*> pairs;
+    // What destinationKey compares by: the preview's own rules.
+    FileSystemRulesCache& fileSystems;
+};
+
+// For each row refused as existing, the row whose item holds its new name
+// (-1 where no row's does). Empty when no row is refused so.
+std::vector<int> holdersOfNewNames(const ReviewRows& rows)
+{
+    const bool anyExist = std::any_of(rows.pairs.begin(), rows.pairs.end(),
+        [](const RenamedPathPair* pair) { return pair->pathPairState() == PPS_EXIST; });
+    if (!anyExist) {
+        return {};
+    }
+    QHash<QString, int> rowOfSource;
+    rowOfSource.reserve(rows.count);
+    for (int i = 0; i < rows.count; ++i) {
+        rowOfSource.insert(
+            destinationKey(rows.pairs[std::size_t(i)]->absoluteSourcePath(), rows.fileSystems), i);
+    }
+    std::vector<int> holders(std::size_t(rows.count), -1);
+    for (int i = 0; i < rows.count; ++i) {
+        const RenamedPathPair& pair = *rows.pairs[std::size_t(i)];
+        if (pair.pathPairState() != PPS_EXIST || beginsWithDot(pair.relativeDestinationPath())) {
+            continue;
+        }
+        const int holder
+            = rowOfSource.value(destinationKey(pair.absoluteDestinationPath(), rows.fileSystems), -1);
+        if (holder != i) {
+            holders[std::size_t(i)] = holder;
+        }
+    }
+    return holders;
+}
+
+// Which rows refused as existing become renamable: those whose chain of
+// holders ends at a row that moves, or closes into a cycle. refused rows
+// never move.
+std::vector<bool> freedRows(
+    const ReviewRows& rows, const std::vector<int>& holders, const std::vector<bool>& refused)
+{
+    enum Status : std::uint8_t
+    {
+        Unknown,
+        OnPath,
+        Moves,
+        Stays
+    };
+    std::vector<Status> status(std::size_t(rows.count), Unknown);
+    const auto statusOf = [&](int i) {
+        if (refused[std::size_t(i)]) {
+            return Stays;
+        }
+        if (status[std::size_t(i)] != Unknown) {
+            return status[std::size_t(i)];
+        }
+        if (rows.pairs[std::size_t(i)]->actualRenaming()) {
+            return Moves;
+        }
+        return holders[std::size_t(i)] >= 0 ? Unknown : Stays;
+    };
+    std::vector<bool> freed(std::size_t(rows.count), false);
+    std::vector<int> path;
+    for (int start = 0; start < rows.count; ++start) {
+        if (holders[std::size_t(start)] < 0 || statusOf(start) != Unknown) {
+            continue;
+        }
+        path.clear();
+        int at = start;
+        Status end = Unknown;
+        while ((end = statusOf(at)) == Unknown) {
+            status[std::size_t(at)] = OnPath;
+            path.push_back(at);
+            at = holders[std::size_t(at)];
+        }
+        // Back at a row of this walk: a cycle, which moves as a whole.
+        const Status result = end == Stays ? Stays : Moves;
+        for (const int i : path) {
+            status[std::size_t(i)] = result;
+            freed[std::size_t(i)] = result == Moves;
+        }
+    }
+    return freed;
+}
+
+// Rows that would move (ticked or freed) and share a new name, each with
+// the row it is related to: the first row wanting the name to the second,
+// the others to the first.
+QHash<int, int> duplicateRows(const ReviewRows& rows, const std::vector<bool>& freed)
+{
+    QHash<QString, int> firstWithKey;
+    firstWithKey.reserve(rows.count);
+    QHash<int, int> duplicates;
+    for (int i = 0; i < rows.count; ++i) {
+        const RenamedPathPair& pair = *rows.pairs[std::size_t(i)];
+        if (!pair.actualRenaming() && !(i < int(freed.size()) && freed[std::size_t(i)])) {
+            continue;
+        }
+        // One lookup a row: 0 is a key not seen yet, else the row plus 1.
+        int& slot = firstWithKey[destinationKey(pair.absoluteDestinationPath(), rows.fileSystems)];
+        if (slot == 0) {
+            slot = i + 1;
+            continue;
+        }
+        const int first = slot - 1;
+        duplicates.insert(first, duplicates.value(first, i));
+        duplicates.insert(i, first);
+    }
+    return duplicates;
+}
+
+} // namespace
+
+void RenamePlan::review(RenamedPathPairContainer& list)
+{
+    const ReviewRows rows(list);
+    for (int i = 0; i < rows.count; ++i) {
+        list.setRelatedRow(i, -1);
+    }
+    const std::vector<int> holders = holdersOfNewNames(rows);
+    std::vector<bool> refused(std::size_t(rows.count), false);
+    std::vector<bool> freed = holders.empty() ? std::vector<bool>() : freedRows(rows, holders, refused);
+    const QHash<int, int> duplicates = duplicateRows(rows, freed);
+    if (!duplicates.isEmpty() && !holders.empty()) {
+        // A chain whose holder is a duplicate does not move after all.
+        for (auto it = duplicates.cbegin(); it != duplicates.cend(); ++it) {
+            refused[std::size_t(it.key())] = true;
+        }
+        freed = freedRows(rows, holders, refused);
+    }
+    for (auto it = duplicates.cbegin(); it != duplicates.cend(); ++it) {
+        rows.pairs[std::size_t(it.key())]->setPathPairStateToDuplicate();
+        list.setRelatedRow(it.key(), it.value());
+    }
+    for (int i = 0; i < int(freed.size()); ++i) {
+        if (freed[std::size_t(i)] && !duplicates.contains(i)) {
+            rows.pairs[std::size_t(i)]->setDestinationFreedByRun();
+            list.setRelatedRow(i, holders[std::size_t(i)]);
+        }
+    }
+}
+
+std::vector<MoveStep> RenamePlan::runSteps(const RenamedPathPairContainer& list)
+{
+    const int count = list.count();
+    // Last added first, then deeper items first: items inside a folder come
+    // before it whatever order they were added in, and every move happens
+    // while the folders above it still have their old names.
+    std::vector<int> order;
+    std::vector<int> depth(std::size_t(count), 0);
+    order.reserve(std::size_t(count));
+    bool chained = false;
+    for (int i = count; i-- > 0;) {
+        const RenamedPathPair& pair = *list.pathPairAtRenamingIndex(i);
+        if (!pair.actualRenaming()) {
+            continue;
+        }
+        order.push_back(i);
+        depth[std::size_t(i)] = int(pair.currentDirectoryPath().count(QLatin1Char('/'))
+            + pair.relativeSourcePath().count(QLatin1Char('/')));
+        chained = chained || list.relatedRenamingIndex(i) >= 0;
+    }
+    const auto deeper = [&depth](int a, int b) { return depth[std::size_t(a)] > depth[std::size_t(b)]; };
+    if (!std::is_sorted(order.begin(), order.end(), deeper)) {
+        std::stable_sort(order.begin(), order.end(), deeper);
+    }
+
+    // A ticked row related to another ticked row waits for it: the review
+    // relates a renamable row only to the row that frees its new name.
+    std::vector<int> waits(std::size_t(count), -1);
+    if (chained) {
+        for (const int i : order) {
+            const int holder = list.relatedRenamingIndex(i);
+            if (holder >= 0 && list.pathPairAtRenamingIndex(holder)->actualRenaming()) {
+                waits[std::size_t(i)] = holder;
+            }
+        }
+    }
+    return orderMoves(order, waits);
+}
+
+namespace {
+
+// Makes the steps and keeps each row's outcome.
+class Run
+{
+public:
+    explicit Run(RenamedPathPairContainer& list)
+        : myList(list)
+        , myManager(FileManager::defaultManager())
+    { }
+
+    bool renamedAny() const { return myRenamed > 0; }
+
+    void step(const MoveStep& step)
+    {
+        if (step.startsGroup) {
+            myBGroupFailed = false;
+            myMoved.clear();
+            myCycle = -1;
+        }
+        RenamedPathPair& pair = *myList.pathPairAtRenamingIndex(step.move);
+        switch (step.kind) {
+        case MoveStep::Move:
+            if (myBGroupFailed) {
+                setOutcome(step.move, { RenameOutcome::Failed, QString() });
+            } else {
+                setOutcome(step.move, pair.renameOldPathToNewWithOutcome());
+                if (myOutcome.kind == RenameOutcome::Renamed) {
+                    myMoved.push_back(step.move);
+                } else {
+                    failGroup();
+                }
+            }
+            notify();
+            break;
+        case MoveStep::ToTemporary:
+            toTemporary(step.move, pair);
+            break;
+        case MoveStep::FromTemporary:
+            if (!myBGroupFailed) {
+                if (myManager.movePath(myStrTemporary, pair.absoluteDestinationPath())) {
+                    setOutcome(step.move, { RenameOutcome::Renamed, QString() });
+                } else {
+                    failGroup();
+                }
+            }
+            notify();
+            break;
+        }
+    }
+
+    void skip(int row)
+    {
+        setOutcome(row, { RenameOutcome::NotTicked, QString() });
+        notify();
+    }
+
+private:
+    void toTemporary(int row, const RenamedPathPair& pair)
+    {
+        const QString source = pair.absoluteSourcePath();
+        int n = 0;
+        QString temporary = RenamedPathPair::temporaryPathCandidate(source, n);
+        while (myManager.fileExistsAtPath(temporary)) {
+            temporary = RenamedPathPair::temporaryPathCandidate(source, ++n);
+        }
+        if (!myManager.movePath(source, temporary)) {
+            setOutcome(row, { RenameOutcome::Failed, QString() });
+            myBGroupFailed = true;
+            return;
+        }
+        myCycle = row;
+        myStrTemporary = temporary;
+        setOutcome(row, { RenameOutcome::FailedAtTemporaryName, temporary });
+    }
+
+    // A chain stops at its failed move; a cycle is moved back as it was, so
+    // the item at the temporary name gets its old name back.
+    void failGroup()
+    {
+        myBGroupFailed = true;
+        if (myCycle < 0) {
+            return;
+        }
+        while (!myMoved.empty()) {
+            const RenamedPathPair& pair = *myList.pathPairAtRenamingIndex(myMoved.back());
+            if (!myManager.movePath(pair.absoluteDestinationPath(), pair.absoluteSourcePath())) {
+                return;
+            }
+            setOutcome(myMoved.back(), { RenameOutcome::Failed, QString() });
+            --myRenamed;
+            myMoved.pop_back();
+        }
+        const RenamedPathPair& pair = *myList.pathPairAtRenamingIndex(myCycle);
+        if (myManager.movePath(myStrTemporary, pair.absoluteSourcePath())) {
+            setOutcome(myCycle, { RenameOutcome::Failed, QString() });
+        }
+    }
+
+    void setOutcome(int row, const RenameOutcome& outcome)
+    {
+        myOutcome = outcome;
+        myRenamed += outcome.kind == RenameOutcome::Renamed;
+        myList.setRenameOutcome(row, outcome);
+    }
+
+    void notify()
+    {
+        if (RenamedPathPairContainerDelegate* delegate = myList.delegate()) {
+            delegate->endOneRenaming();
+        }
+    }
+
+    RenamedPathPairContainer& myList;
+    FileManager& myManager;
+    RenameOutcome myOutcome;
+    int myRenamed = 0;
+    bool myBGroupFailed = false;
+    // The moves of the current group that went through, for a cycle's way back.
+    std::vector<int> myMoved;
+    int myCycle = -1;
+    QString myStrTemporary;
+};
+
+} // namespace
+
+bool RenamePlan::run(RenamedPathPairContainer& list, const std::vector<MoveStep>& steps)
+{
+    Run run(list);
+    std::vector<bool> ticked(std::size_t(list.count()), false);
+    for (const MoveStep& step : steps) {
+        ticked[std::size_t(step.move)] = true;
+    }
+    for (int i = list.count(); i-- > 0;) {
+        if (i < list.count() && !ticked[std::size_t(i)]) {
+            run.skip(i);
+        }
+    }
+    for (const MoveStep& step : steps) {
+        // The delegate runs code of the caller; should it have shortened the
+        // list, stop rather than step past its end.
+        if (step.move >= list.count()) {
+            break;
+        }
+        run.step(step);
+    }
+    return run.renamedAny();
+}
+
+} // namespace velno

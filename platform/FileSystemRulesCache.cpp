@@ -1,0 +1,64 @@
+#include "platform/FileSystemRulesCache.h"
+
+#include "platform/FileManager.h"
+
+namespace velno {
+
+namespace {
+
+// Where a lookup cannot tell (no name with a letter to flip): exFAT and FAT
+// always fold, Windows shares nearly always do, NTFS mounted on Linux keeps
+// case unless told otherwise.
+bool foldsByDefault(FileSystemKind kind)
+{
+    return kind == FileSystemKind::Exfat || kind == FileSystemKind::Vfat || kind == FileSystemKind::Smb;
+}
+
+bool foldingDependsOnMount(FileSystemKind kind)
+{
+    return kind == FileSystemKind::Exfat || kind == FileSystemKind::Vfat || kind == FileSystemKind::Ntfs
+        || kind == FileSystemKind::Smb;
+}
+
+} // namespace
+
+const FileSystemRules& FileSystemRulesCache::rulesForFolder(const QString& folder)
+{
+    if (folder != myLastFolder || myLastFolder.isNull()) {
+        const auto known = myFolders.constFind(folder);
+        myLastRules = known != myFolders.cend() ? *known : *myFolders.insert(folder, lookUp(folder));
+        myLastFolder = folder;
+    }
+    return myLastRules;
+}
+
+void FileSystemRulesCache::clear()
+{
+    myFolders.clear();
+    myDevices.clear();
+    myLastFolder = QString();
+    myLastRules = FileSystemRules();
+}
+
+FileSystemRules FileSystemRulesCache::lookUp(const QString& folder)
+{
+    FileManager& manager = FileManager::defaultManager();
+    const std::optional<FolderFileSystem> found = manager.fileSystemOfFolder(folder);
+    if (!found) {
+        return FileSystemRules();
+    }
+    auto device = myDevices.find(found->device);
+    if (device == myDevices.end()) {
+        Device added;
+        added.kind = found->fuse ? manager.fileSystemKindOfFuseMount(found->device) : found->kind;
+        if (foldingDependsOnMount(added.kind)) {
+            added.caseInsensitive
+                = manager.caseFlippedNameResolves(folder).value_or(foldsByDefault(added.kind));
+        }
+        device = myDevices.insert(found->device, added);
+    }
+    const bool perFolder = device->kind == FileSystemKind::Ext4 || device->kind == FileSystemKind::F2fs;
+    return FileSystemRules(device->kind, perFolder ? found->caseFoldingFlag : device->caseInsensitive);
+}
+
+} // namespace velno
