@@ -111,7 +111,7 @@ QVariant FilesTableModel::toolTip(const QModelIndex& index) const
             return localizedStringForKey(QStringLiteral("PreviewStaleHint"));
         }
         const RowMark mark = myDataSource->markOfRow(index.row());
-        if (mark.kind != RowMark::None) {
+        if (!mark.toolTip.isEmpty()) {
             return mark.toolTip;
         }
     }

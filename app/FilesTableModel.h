@@ -14,7 +14,9 @@ struct TableCell
     bool enabled = true;
 };
 
-// What the last rename run did with a row, shown beside its new name.
+// What the last rename run did with a row, shown beside its new name; after
+// a preview, why a row is refused, or a tip alone (kind None) where another
+// row frees its new name.
 struct RowMark
 {
     enum Kind

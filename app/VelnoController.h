@@ -5,7 +5,6 @@
 #include "app/Outlets.h"
 #include "app/TransparentDraggedWindow.h"
 #include "model/RenamedPathPairContainerDelegate.h"
-#include "strings/StringsManager.h"
 
 #include <QObject>
 #include <QStringList>
@@ -120,6 +119,7 @@ public:
     // item.
     void careForSomethingAfterRenaming();
     RowMark markOfRow(int row) const override;
+    RowMark markOfPreviewRow(int row) const;
 
     // File table.
     void setButtonToTableView();
@@ -196,7 +196,6 @@ private:
 
     // Owned, in the order they are made.
     std::unique_ptr<FilesRenamer> myFrRenamer;
-    StringsManager mySmManager;
     std::unique_ptr<UserDefaults> myUserDefaults;
     FilesTableModel* myTableModel = nullptr;
     // The windows; destroyed first, before what they show.

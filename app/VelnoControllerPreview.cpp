@@ -209,9 +209,32 @@ void VelnoController::careForSomethingAfterRenaming()
     emit caredForSomethingAfterRenaming();
 }
 
+// A preview's tip for a row that another row decides: the one that wants
+// the same new name, or the one whose item moves off this row's new name.
+RowMark VelnoController::markOfPreviewRow(int row) const
+{
+    const int related = myFrRenamer->relatedRowAtIndex(row);
+    if (related < 0) {
+        return {};
+    }
+    const QString other
+        = mySmManager.stringWithSlushAndColonConverted(myFrRenamer->relativeSourcePathAtIndex(related));
+    switch (myFrRenamer->pathPairStateAtIndex(row)) {
+    case PPS_DUPLICATE:
+        return { RowMark::Refused, localizedStringForKey(QStringLiteral("RowTipDuplicate")).arg(other) };
+    case PPS_VALID:
+        return { RowMark::None, localizedStringForKey(QStringLiteral("RowTipFreedBy")).arg(other) };
+    default:
+        return {};
+    }
+}
+
 RowMark VelnoController::markOfRow(int row) const
 {
     if (!myBShowingRunOutcomes) {
+        if (RowMark tip = markOfPreviewRow(row); !tip.toolTip.isEmpty()) {
+            return tip;
+        }
         // A row never previewed has no name to refuse.
         const QString reason
             = myPreviewedRequest ? reasonOfState(myFrRenamer->pathPairStateAtIndex(row)) : QString();
@@ -226,8 +249,7 @@ RowMark VelnoController::markOfRow(int row) const
     case RenameOutcome::FailedAtTemporaryName:
         return { RowMark::Failed,
             localizedStringForKey(QStringLiteral("RowMarkFailedAtTemporaryName"))
-                .arg(
-                    mySmManager.stringWithSlushAndColonConverted(lastPathComponent(outcome.temporaryPath))) };
+                .arg(lastPathComponent(outcome.temporaryPath)) };
     case RenameOutcome::NotRun:
     case RenameOutcome::NotTicked:
         break;

@@ -40,7 +40,8 @@ QVariant VelnoController::objectValueForTableColumn(const QString& column, int r
     }
     const QString path = column == QLatin1String("OLD") ? myFrRenamer->relativeSourcePathAtIndex(row)
                                                         : myFrRenamer->relativeDestinationPathAtIndex(row);
-    return mySmManager.stringWithSlushAndColonConverted(path);
+    // As the disk holds it, folders joined with "/".
+    return path;
 }
 
 void VelnoController::setObjectValue(const QVariant& value, const QString& column, int row)

@@ -1,5 +1,7 @@
 #include "cli/CommandLineParser.h"
 
+#include "engine/NameTemplate.h"
+
 #include <QLatin1StringView>
 
 #include <array>
@@ -19,6 +21,7 @@ enum OptionGroup : unsigned
     KeepExtensionOption = 1u << 1,
     NumberOptions = 1u << 2,
     FromEndOption = 1u << 3,
+    TemplateOptions = 1u << 4,
 };
 
 enum class ArgumentKind
@@ -62,6 +65,8 @@ const MethodEntry methodTable[] = {
     { "change-extension"_L1, CliMethod::ChangeExtension, { "EXT"_L1 }, { ArgumentKind::Text }, 1,
         EveryMethod },
     { "remove-extension"_L1, CliMethod::RemoveExtension, {}, {}, 0, EveryMethod },
+    { "template"_L1, CliMethod::Template, { "PATTERN"_L1 }, { ArgumentKind::Text }, 1,
+        TemplateOptions | KeepExtensionOption },
 };
 
 // Index + 1 is the sort code.
@@ -76,6 +81,8 @@ const QLatin1StringView sortKeys[] = {
     "modified-desc"_L1,
     "created"_L1,
     "created-desc"_L1,
+    "taken"_L1,
+    "taken-desc"_L1,
 };
 
 QString quoted(const QString& word)
@@ -179,11 +186,11 @@ const OptionEntry optionTable[] = {
             r.extension = value;
             return std::nullopt;
         } },
-    { "--start"_L1, true, NumberOptions,
+    { "--start"_L1, true, NumberOptions | TemplateOptions,
         [](CommandLineRequest& r, const QString& value) {
             return setInteger(&r.start, u"--start"_s, value);
         } },
-    { "--step"_L1, true, NumberOptions,
+    { "--step"_L1, true, NumberOptions | TemplateOptions,
         [](CommandLineRequest& r, const QString& value) { return setInteger(&r.step, u"--step"_s, value); } },
     { "--digits"_L1, true, NumberOptions,
         [](CommandLineRequest& r, const QString& value) -> std::optional<UsageError> {
@@ -224,7 +231,7 @@ const OptionEntry optionTable[] = {
             }
             return UsageError { u"unknown sort key "_s + quoted(value)
                 + u" (name, name-ci, name-desc, name-ci-desc, size, size-desc, modified, modified-desc, "
-                  u"created, created-desc)"_s };
+                  u"created, created-desc, taken, taken-desc)"_s };
         } },
     { "--apply"_L1, false, EveryMethod,
         [](CommandLineRequest& r, const QString&) -> std::optional<UsageError> {
@@ -408,11 +415,26 @@ ParseResult CommandLineParser::parse(const QStringList& arguments)
     if (request.paths.isEmpty()) {
         return UsageError { u"no PATH given"_s };
     }
+    if (request.method == CliMethod::Template) {
+        const NameTemplate pattern = NameTemplate::parse(request.text);
+        if (!pattern.isValid()) {
+            return UsageError { u"PATTERN: "_s + pattern.errorMessage() };
+        }
+    }
     return request;
 }
 
 QString CommandLineParser::helpText()
 {
+    QString fields;
+    for (const TemplateFieldInfo& field : templateFields()) {
+        fields += (u"  "_s + QLatin1StringView(field.sample)).leftJustified(29) + u' '
+            + QLatin1StringView(field.description) + u'\n';
+    }
+    QString directives;
+    for (const auto& [directive, meaning] : templateDateDirectives()) {
+        directives += u"  "_s + QLatin1StringView(directive) + u' ' + QLatin1StringView(meaning) + u'\n';
+    }
     return uR"(Usage: velno-cli METHOD [METHOD ARGUMENTS] [OPTIONS] [--] PATH...
        velno-cli undo [--json] [--list]
 
@@ -431,13 +453,15 @@ Methods:
                                  --keep-extension
   remove-range FROM COUNT        --from-end --keep-extension (FROM from 1)
   add-extension EXT, change-extension EXT, remove-extension
+  template PATTERN               --start N --step N --keep-extension
 
 Options for every method:
   --folders        take in folders themselves
   --no-files       take in no files
   --no-recurse     do not look below added folders
   --sort KEY       name, name-ci, name-desc, name-ci-desc, size, size-desc,
-                   modified, modified-desc, created, created-desc
+                   modified, modified-desc, created, created-desc,
+                   taken, taken-desc
   --apply          rename on disk after the preview
   --json           print the outcome as one JSON document
   --strict         fail when any row cannot be renamed
@@ -448,7 +472,12 @@ Exit status: 0 done, 1 names not renamable, 2 usage error,
 3 some renames failed, 4 the regular-expression interpreter could not run.
 undo: 0 every item back or nothing to undo, 1 undo could not start,
 2 usage error, 3 some items were skipped.
-)"_s;
+
+Template fields, in braces; {a|b} takes the first that has a value, {{ and }}
+are braces. A file lacking a value the pattern needs is not renamed. "/" and
+NUL in a value become "_". Sorting by date taken puts files without one last.
+)"_s + fields
+        + u"\nDate formats ({date:%Y-%m-%d}; without one %Y-%m-%d %H.%M.%S):\n"_s + directives;
 }
 
 } // namespace velno

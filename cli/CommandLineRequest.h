@@ -25,6 +25,7 @@ enum class CliMethod
     AddExtension,
     ChangeExtension,
     RemoveExtension,
+    Template,
 };
 
 // Everything one command line asks for, before anything touches the disk.
@@ -44,7 +45,7 @@ struct CommandLineRequest
     CliMethod method = CliMethod::Upper;
 
     // The method's text argument(s): FIND and REPLACEMENT, the TEXT to add,
-    // or the EXT of the extension methods.
+    // the EXT of the extension methods, or the template's PATTERN.
     QString text;
     QString replacement;
     // remove-start / remove-end COUNT, remove-range FROM (from 1) and COUNT.
@@ -70,7 +71,7 @@ struct CommandLineRequest
     bool addingFolders = false;
     bool addingFiles = true;
     bool recursing = true;
-    // A sort code 1 to 10; 0 keeps the order of addition.
+    // A sort code 1 to 12; 0 keeps the order of addition.
     std::int32_t sortOrder = 0;
 
     bool apply = false;

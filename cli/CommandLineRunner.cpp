@@ -39,6 +39,7 @@ const char* const stateNames[] = {
     "PPS_INVALID_REGEXP",
     "PPS_INVALID_CHARACTER",
     "PPS_DUPLICATE",
+    "PPS_MISSING_VALUE",
 };
 
 QByteArray stateName(int state)
@@ -73,6 +74,8 @@ QString stateWord(int state)
         return u"invalid character"_s;
     case PPS_DUPLICATE:
         return u"duplicate"_s;
+    case PPS_MISSING_VALUE:
+        return u"no value"_s;
     }
     return u"state "_s + QString::number(state);
 }
@@ -100,13 +103,15 @@ QString stateMessage(int state, bool timedOut)
         return u"a new name holds a character that names cannot hold (\"/\")"_s;
     case PPS_DUPLICATE:
         return u"two or more rows would get the same new name"_s;
+    case PPS_MISSING_VALUE:
+        return u"a file lacks a value the pattern needs"_s;
     }
     return u"a row is in state "_s + QString::number(state);
 }
 
 bool isFault(int state)
 {
-    return state >= PPS_EXIST && state <= PPS_DUPLICATE;
+    return state >= PPS_EXIST && state <= PPS_MISSING_VALUE;
 }
 
 bool moveFailed(const RenameOutcome& outcome)
@@ -127,11 +132,16 @@ struct CommandLineRunner::Row
     bool ticked = false;
     RenameOutcome outcome;
     QString absoluteSource;
+    // Template runs only: the field a refused row lacks, and the value of
+    // each field the pattern names.
+    QString missingField;
+    std::vector<std::pair<QString, std::optional<QString>>> fields;
 };
 
 struct CommandLineRunner::Outcome
 {
     int result = PPS_VALID;
+    bool templated = false;
     std::vector<Row> rows;
     bool applied = false;
     int renamed = 0;
@@ -263,6 +273,7 @@ std::optional<int> CommandLineRunner::runEngine(
         renamer.setRegexBatching(false);
     }
     outcome->result = preview(renamer, request);
+    outcome->templated = request.method == CliMethod::Template;
 
     std::optional<int> blockingState;
     if (!allowsRenaming(outcome->result)) {
@@ -298,6 +309,12 @@ std::optional<int> CommandLineRunner::runEngine(
         row.state = renamer.pathPairStateAtIndex(i);
         row.ticked = renamer.actualRenamingAtIndex(i);
         row.outcome = renamer.renameOutcomeAtIndex(i);
+        if (request.method == CliMethod::Template) {
+            row.missingField = renamer.missingTemplateFieldAtIndex(i);
+            if (request.json) {
+                row.fields = renamer.templateFieldValuesAtIndex(i);
+            }
+        }
         if (row.outcome.kind == RenameOutcome::Renamed) {
             ++outcome->renamed;
         }
@@ -309,6 +326,9 @@ std::optional<int> CommandLineRunner::runEngine(
             }
         }
         outcome->rows.push_back(row);
+    }
+    if (outcome->renamed > 0) {
+        myStrDiskChange = u"the rename was done: "_s + QString::number(outcome->renamed) + u" renamed"_s;
     }
     return blockingState;
 }
@@ -348,6 +368,8 @@ int CommandLineRunner::preview(FilesRenamer& renamer, const CommandLineRequest& 
         return renamer.changeExtension(r.text);
     case CliMethod::RemoveExtension:
         return renamer.removeExtension();
+    case CliMethod::Template:
+        return renamer.nameFromTemplate(r.text, r.start, r.step, r.keepExtension);
     }
     return PPS_VALID;
 }
@@ -355,7 +377,9 @@ int CommandLineRunner::preview(FilesRenamer& renamer, const CommandLineRequest& 
 QString CommandLineRunner::rowLine(const Row& row) const
 {
     QString mark = stateWord(row.state);
-    if (row.regexNotTried) {
+    if (!row.missingField.isEmpty()) {
+        mark = u"no value for {"_s + row.missingField + u'}';
+    } else if (row.regexNotTried) {
         mark = u"not tried"_s;
     } else if (row.regexTimedOut) {
         mark = u"timed out"_s;
@@ -426,7 +450,16 @@ void CommandLineRunner::writeJson(const Outcome& outcome)
         json += ", \"state_name\": \"";
         json += stateName(row.state);
         json += "\", \"ticked\": ";
-        json += row.ticked ? "true}" : "false}";
+        json += row.ticked ? "true" : "false";
+        if (outcome.templated) {
+            json += ", \"fields\": {";
+            for (std::size_t f = 0; f < row.fields.size(); ++f) {
+                json += (f == 0 ? "" : ", ") + jsonString(row.fields[f].first) + ": "
+                    + (row.fields[f].second ? jsonString(*row.fields[f].second) : QByteArray("null"));
+            }
+            json += '}';
+        }
+        json += '}';
     }
     json += "], \"applied\": ";
     json += outcome.applied ? "true" : "false";
@@ -441,6 +474,9 @@ void CommandLineRunner::writeJson(const Outcome& outcome)
 int CommandLineRunner::undo(const CommandLineRequest& request)
 {
     const UndoResult result = UndoRenamer::undoLastRun();
+    if (result.restored > 0) {
+        myStrDiskChange = u"the undo was done: "_s + QString::number(result.restored) + u" restored"_s;
+    }
     if (!result.error.isEmpty()) {
         print(myErr, u"velno-cli: cannot undo: "_s + displayText(result.error));
         return ExitUndoNotStarted;

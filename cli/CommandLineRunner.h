@@ -43,6 +43,10 @@ public:
     int run(const QStringList& arguments);
     int run(const CommandLineRequest& request);
 
+    // What the last run changed on disk, for a message that must say so
+    // ("the rename was done: 3 renamed"); empty when it changed nothing.
+    QString diskChange() const { return myStrDiskChange; }
+
 private:
     struct Row;
     struct Outcome;
@@ -68,6 +72,7 @@ private:
     // program can end without taking them apart (see main.cpp).
     std::unique_ptr<FilesRenamer> myRenamer;
     std::unique_ptr<Outcome> myOutcome;
+    QString myStrDiskChange;
 };
 
 } // namespace velno

@@ -125,6 +125,13 @@ void RenamedPathPair::setPathPairStateToRegexTimedOut(bool tried)
     myBRegexNotTried = !tried;
 }
 
+void RenamedPathPair::setPathPairStateToMissingValue()
+{
+    myStrRelativeDestinationPath.clear();
+    myPpsState = PPS_MISSING_VALUE;
+    myBActualRenaming = false;
+}
+
 void RenamedPathPair::setPathPairStateToDuplicate()
 {
     myPpsState = PPS_DUPLICATE;
@@ -151,7 +158,10 @@ void RenamedPathPair::checkAndSetPathPairState(FileSystemRulesCache& fileSystems
     const QString& destination = myStrRelativeDestinationPath;
     FileManager& manager = FileManager::defaultManager();
     myRefusal.reset();
-    if (destination.isEmpty()) {
+    const QString destinationName = lastPathComponent(destination);
+    // "." and ".." name the folder and its parent, never an item of its own.
+    if (destination.isEmpty() || destinationName == QLatin1StringView(".")
+        || destinationName == QLatin1StringView("..")) {
         myPpsState = PPS_NO_NAME;
         myBActualRenaming = false;
         return;
@@ -160,7 +170,6 @@ void RenamedPathPair::checkAndSetPathPairState(FileSystemRulesCache& fileSystems
     const QString absoluteDestination = absoluteDestinationPath();
     const FileSystemRules& rules
         = fileSystems.rulesForFolder(stringByDeletingLastPathComponent(absoluteSource));
-    const QString destinationName = lastPathComponent(destination);
     if (isTooLong(absoluteDestination, rules, &myRefusal)) {
         myPpsState = PPS_LONG;
     } else if (destination == myStrRelativeSourcePath) {

@@ -56,6 +56,8 @@ public:
     // name moves away earlier in the same run (the rest of the validation
     // runs as if the name were free).
     void setPathPairStateToDuplicate();
+    // A name pattern found no value for a field: no proposal, no tick.
+    void setPathPairStateToMissingValue();
     PathPairState setDestinationFreedByRun();
     void checkAndSetPathPairState();
     void checkAndSetPathPairState(FileSystemRulesCache& fileSystems);

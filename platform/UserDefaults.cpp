@@ -1,7 +1,10 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/FileManager.h"
+#include "platform/FileNameCodec.h"
+#include "platform/PathString.h"
+
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace velno {
 
@@ -10,9 +13,13 @@ namespace {
 QString defaultStorePath()
 {
     // QSettings' own UserScope path is fixed at its first use in a process;
-    // asking QStandardPaths each time follows XDG_CONFIG_HOME as it is now.
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/velno/velno.ini");
+    // reading XDG_CONFIG_HOME each time follows it as it is now. Not through
+    // QStandardPaths: without HOME it would give "//.config".
+    QString configHome = decodeFileName(qgetenv("XDG_CONFIG_HOME"));
+    if (!configHome.startsWith(u'/')) {
+        configHome = stringByAppendingPathComponent(homeDirectory(), QStringLiteral(".config"));
+    }
+    return stringByAppendingPathComponent(configHome, QStringLiteral("velno/velno.ini"));
 }
 
 } // namespace

@@ -55,6 +55,18 @@
         <source>RowMarkFailed</source>
         <translation>Could not be renamed: it keeps its old name.</translation>
     </message>
+    <message id="ErrMessageDuplicate">
+        <source>ErrMessageDuplicate</source>
+        <translation>Two or more rows would get the same new name. Those rows are left unticked and cannot be ticked; the tip of each new name says which other row wants it.</translation>
+    </message>
+    <message id="RowTipDuplicate">
+        <source>RowTipDuplicate</source>
+        <translation>Not renamed: %1 would get the same new name.</translation>
+    </message>
+    <message id="RowTipFreedBy">
+        <source>RowTipFreedBy</source>
+        <translation>Renamable: %1 moves off this name first, in the same run.</translation>
+    </message>
     <message id="RowMarkFailedAtTemporaryName">
         <source>RowMarkFailedAtTemporaryName</source>
         <translation>Could not be renamed, nor given its old name back: it is now named %1.</translation>
@@ -162,6 +174,14 @@
     <message id="SummaryInvalidRegexp">
         <source>SummaryInvalidRegexp</source>
         <translation>%1 with a regular expression that is not valid</translation>
+    </message>
+    <message id="RowReasonDuplicate">
+        <source>RowReasonDuplicate</source>
+        <translation>Another row would get the same new name.</translation>
+    </message>
+    <message id="SummaryDuplicate">
+        <source>SummaryDuplicate</source>
+        <translation>%1 sharing a new name with another row</translation>
     </message>
     <message id="SummaryUnknownState">
         <source>SummaryUnknownState</source>

@@ -14,7 +14,8 @@ TEST(LocalizedStringsTableTest, HoldsATextForEveryKeyAndGivesMissingKeysBack)
         = { "ErrMessageExist", "ErrMessageLong", "ErrMessageDotBeginning", "ErrMessageInvalidRegexp",
               "ErrMessageInvalidCharacter", "MessageDone", "CheckWebURL", "UNICEFDonationURL", "UNICEFWebURL",
               "AuthorsMailAddressForUNICEFDonation", "UndoConfirmOne", "UndoConfirmMany", "UndoConfirmButton",
-              "MessageUndone", "MessageNothingToUndo", "ErrMessageUndoSkipped", "ErrMessageUndoFailed" };
+              "MessageUndone", "MessageNothingToUndo", "ErrMessageUndoSkipped", "ErrMessageUndoFailed",
+              "ErrMessageDuplicate", "RowTipDuplicate", "RowTipFreedBy" };
     for (const char* key : keys) {
         SCOPED_TRACE(key);
         const QString text = localizedStringForKey(QLatin1String(key));

@@ -67,17 +67,17 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
         QStringList shown; // new names as the table shows them
     };
     const Case cases[] = {
-        { "literal, every occurrence, any case, typed text swapped", MethodTag::FindAndReplace,
+        { "literal, every occurrence, any case, a colon as typed", MethodTag::FindAndReplace,
             { QStringLiteral("A:b-a:b.a:b") },
             [](VelnoController& c) {
-                c.myTxtfldFindRepFindString->setText(QStringLiteral("a/b"));
-                c.myTxtfldFindRepReplaceString->setText(QStringLiteral("c/d"));
+                c.myTxtfldFindRepFindString->setText(QStringLiteral("a:b"));
+                c.myTxtfldFindRepReplaceString->setText(QStringLiteral("c:d"));
                 setChecked(c.myBtnFindRepRegularExpression, false);
                 setChecked(c.myBtnFindRepCaseInsensitive, true);
                 setChecked(c.myBtnFindRepReplaceAllFound, true);
                 setChecked(c.myBtnFindRepPreserveExtension, true);
             },
-            { QStringLiteral("c/d-c/d.a/b") } },
+            { QStringLiteral("c:d-c:d.a:b") } },
         { "literal, first occurrence, with case, extension included", MethodTag::FindAndReplace,
             { QStringLiteral("ab-Ab.ab") },
             [](VelnoController& c) {
@@ -89,20 +89,20 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
                 setChecked(c.myBtnFindRepPreserveExtension, false);
             },
             { QStringLiteral("ab-x.ab") } },
-        { "regular expression, typed text swapped", MethodTag::FindAndReplace, { QStringLiteral("x:12.txt") },
+        { "regular expression, a colon as typed", MethodTag::FindAndReplace, { QStringLiteral("x:12.txt") },
             [](VelnoController& c) {
-                c.myTxtfldFindRepFindString->setText(QStringLiteral("x/(\\d)"));
-                c.myTxtfldFindRepReplaceString->setText(QStringLiteral("y/$1"));
+                c.myTxtfldFindRepFindString->setText(QStringLiteral("x:(\\d)"));
+                c.myTxtfldFindRepReplaceString->setText(QStringLiteral("y:$1"));
                 setChecked(c.myBtnFindRepRegularExpression, true);
                 setChecked(c.myBtnFindRepCaseInsensitive, false);
                 setChecked(c.myBtnFindRepReplaceAllFound, false);
                 setChecked(c.myBtnFindRepPreserveExtension, true);
             },
-            { QStringLiteral("y/12.txt") } },
+            { QStringLiteral("y:12.txt") } },
         { "numbering with an extension of its own", MethodTag::SequentialNumber,
             { QStringLiteral("b.txt"), QStringLiteral("a.jpg") },
             [](VelnoController& c) {
-                c.myTxtfldSeqNumPrefix->setText(QStringLiteral("p/"));
+                c.myTxtfldSeqNumPrefix->setText(QStringLiteral("p:"));
                 c.myTxtfldSeqNumSuffix->setText(QStringLiteral("_s"));
                 setChecked(c.myBtnSeqNumPreserveExtension, false);
                 c.myCmbboxSeqNumExtension->setEditText(QStringLiteral("png"));
@@ -111,7 +111,7 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
                 c.myTxtfldSeqNumLeastFigures->setText(QStringLiteral("3"));
                 setChecked(c.myBtnSeqNumSameFigures, false);
             },
-            { QStringLiteral("p/007_s.png"), QStringLiteral("p/010_s.png") } },
+            { QStringLiteral("p:007_s.png"), QStringLiteral("p:010_s.png") } },
         { "numbering keeping the extensions, one width", MethodTag::SequentialNumber,
             { QStringLiteral("b.txt"), QStringLiteral("a.jpg"), QStringLiteral("c") },
             [](VelnoController& c) {
@@ -135,8 +135,8 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
             [](VelnoController& c) { setChecked(c.myBtnChangeCasesPreserveExtension, true); },
             { QStringLiteral("Hello World.txt") } },
         { "add at the beginning", MethodTag::AddAtBeginning, { QStringLiteral("ab.txt") },
-            [](VelnoController& c) { c.myTxtfldAddCharCharacters->setText(QStringLiteral("x/")); },
-            { QStringLiteral("x/ab.txt") } },
+            [](VelnoController& c) { c.myTxtfldAddCharCharacters->setText(QStringLiteral("x:")); },
+            { QStringLiteral("x:ab.txt") } },
         { "add at the end", MethodTag::AddAtEnd, { QStringLiteral("ab.txt") },
             [](VelnoController& c) { c.myTxtfldAddCharCharacters->setText(QStringLiteral("-z")); },
             { QStringLiteral("ab.txt-z") } },
@@ -179,8 +179,8 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
             },
             { QStringLiteral("abcf.txt") } },
         { "add an extension", MethodTag::AddExtension, { QStringLiteral("ab.txt") },
-            [](VelnoController& c) { c.myCmboxAddOrRepExtExtension->setEditText(QStringLiteral("p/g")); },
-            { QStringLiteral("ab.txt.p/g") } },
+            [](VelnoController& c) { c.myCmboxAddOrRepExtExtension->setEditText(QStringLiteral("p:g")); },
+            { QStringLiteral("ab.txt.p:g") } },
         { "replace the extension", MethodTag::ChangeExtension, { QStringLiteral("ab.txt") },
             [](VelnoController& c) { c.myCmboxAddOrRepExtExtension->setEditText(QStringLiteral("png")); },
             { QStringLiteral("ab.png") } },
@@ -201,6 +201,24 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
         EXPECT_FALSE(c->myWindowErrorMessage->isVisible()) << c->myTxtfldErrorMessage->text().toStdString();
         EXPECT_TRUE(c->myBtnRenameNow->isEnabled());
     }
+}
+
+TEST_F(VelnoControllerPreviewTest, NamesAreTypedAndShownAsTheDiskHoldsThem)
+{
+    TestDir files;
+    files.createFiles({ QStringLiteral("10:30 meeting.txt"), QStringLiteral("t1/beach.jpg") });
+    auto c = env.startController();
+    addFiles(*c, files, { QStringLiteral("10:30 meeting.txt"), QStringLiteral("t1") });
+    EXPECT_EQ(column(*c, FilesTableModel::ColumnOld),
+        QStringList({ QStringLiteral("10:30 meeting.txt"), QStringLiteral("t1/beach.jpg") }));
+    choose(*c, MethodTag::AddAtBeginning);
+    c->myTxtfldAddCharCharacters->setText(QStringLiteral("a:b "));
+    clickShowNewNames(*c);
+    EXPECT_EQ(newNames(*c),
+        QStringList({ QStringLiteral("a:b 10:30 meeting.txt"), QStringLiteral("t1/a:b beach.jpg") }));
+    QTest::mouseClick(c->myBtnRenameNow, Qt::LeftButton);
+    EXPECT_TRUE(files.exists(QStringLiteral("a:b 10:30 meeting.txt")));
+    EXPECT_TRUE(files.exists(QStringLiteral("t1/a:b beach.jpg")));
 }
 
 TEST_F(VelnoControllerPreviewTest, PreviewResultDecidesBetweenTheRenameButtonAndTheErrorSheet)
@@ -233,11 +251,14 @@ TEST_F(VelnoControllerPreviewTest, PreviewResultDecidesBetweenTheRenameButtonAnd
         { "a leading dot", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") },
             MethodTag::FindAndReplace, find("a", ".", false), "ErrMessageDotBeginning" },
         { "a slash in a name", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") },
-            MethodTag::FindAndReplace, find("a", "x:y", false), "ErrMessageInvalidCharacter" },
+            MethodTag::FindAndReplace, find("a", "x/y", false), "ErrMessageInvalidCharacter" },
         { "a name too long", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") },
             MethodTag::FindAndReplace, find("a", longName.constData(), false), "ErrMessageLong" },
         { "every row unchanged", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") },
             MethodTag::FindAndReplace, find("q", "r", false), nullptr },
+        { "two rows onto one name", { QStringLiteral("a1.txt"), QStringLiteral("a2.txt") },
+            { QStringLiteral("a1.txt"), QStringLiteral("a2.txt") }, MethodTag::FindAndReplace,
+            find("[12]", "x", true), "ErrMessageDuplicate" },
         // A clash blocks the run though an unchanged row comes after it.
         { "a clash, then an unchanged row",
             { QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt") },
@@ -266,6 +287,60 @@ TEST_F(VelnoControllerPreviewTest, PreviewResultDecidesBetweenTheRenameButtonAnd
         EXPECT_FALSE(c->renamer().actualRenamingAtIndex(0));
         clickOkay(*c);
         EXPECT_FALSE(c->myWindowErrorMessage->isVisible());
+    }
+}
+
+// A swap, and two rows onto one name: the tip of each new name says which
+// other row decides it; the swap runs, the duplicates cannot be ticked.
+TEST_F(VelnoControllerPreviewTest, RowsThatAnotherRowDecidesNameItInTheirTip)
+{
+    TestDir files;
+    const QStringList names = { QStringLiteral("2.txt"), QStringLiteral("1.txt"), QStringLiteral("x.txt"),
+        QStringLiteral("y.txt") };
+    for (const QString& name : names) {
+        files.createFile(name, name.toUtf8());
+    }
+    auto c = env.startController();
+    addFiles(*c, files, names);
+    choose(*c, MethodTag::SequentialNumber);
+    c->myTxtfldSeqNumPrefix->setText(QString());
+    c->myTxtfldSeqNumSuffix->setText(QString());
+    setChecked(c->myBtnSeqNumPreserveExtension, true);
+    c->myTxtfldSeqNumFirstNumber->setText(QStringLiteral("1"));
+    c->myTxtfldSeqNumStepValue->setText(QStringLiteral("1"));
+    c->myTxtfldSeqNumLeastFigures->setText(QStringLiteral("1"));
+    setChecked(c->myBtnSeqNumSameFigures, false);
+    clickShowNewNames(*c);
+    // 1, 2 swap; x and y become 3 and 4.
+    EXPECT_TRUE(c->myBtnRenameNow->isEnabled());
+    const FilesTableModel* model = c->tableModel();
+    const auto tip = [&](int row) {
+        return model->index(row, FilesTableModel::ColumnNew).data(Qt::ToolTipRole).toString();
+    };
+    EXPECT_EQ(tip(0), text("RowTipFreedBy").arg(QStringLiteral("1.txt")));
+    EXPECT_EQ(tip(1), text("RowTipFreedBy").arg(QStringLiteral("2.txt")));
+    EXPECT_EQ(tip(2), QStringLiteral("3.txt"));
+    QTest::mouseClick(c->myBtnRenameNow, Qt::LeftButton);
+    EXPECT_EQ(files.readFile(QStringLiteral("1.txt")), "2.txt");
+    EXPECT_EQ(files.readFile(QStringLiteral("2.txt")), "1.txt");
+    EXPECT_EQ(c->myPidIndicator->value(), c->myPidIndicator->maximum());
+
+    // Step 0 gives two new rows one name.
+    TestDir others;
+    others.createFiles({ QStringLiteral("a.txt"), QStringLiteral("b.txt") });
+    auto d = env.startController();
+    addFiles(*d, others, { QStringLiteral("a.txt"), QStringLiteral("b.txt") });
+    choose(*d, MethodTag::SequentialNumber);
+    d->myTxtfldSeqNumPrefix->setText(QStringLiteral("n"));
+    d->myTxtfldSeqNumStepValue->setText(QStringLiteral("0"));
+    clickShowNewNames(*d);
+    EXPECT_EQ(d->myTxtfldErrorMessage->text(), text("ErrMessageDuplicate"));
+    clickOkay(*d);
+    const FilesTableModel* dModel = d->tableModel();
+    for (const int row : { 0, 1 }) {
+        EXPECT_EQ(dModel->index(row, FilesTableModel::ColumnNew).data(Qt::ToolTipRole).toString(),
+            text("RowTipDuplicate").arg(row == 0 ? QStringLiteral("b.txt") : QStringLiteral("a.txt")));
+        EXPECT_FALSE(dModel->flags(dModel->index(row, FilesTableModel::ColumnOnOff)) & Qt::ItemIsEnabled);
     }
 }
 

@@ -84,7 +84,7 @@ TEST_F(VelnoControllerTest, DropOfFileNamesAddsThemByteForByte)
         QStringLiteral("caf") + QChar(0xDCE9) + QStringLiteral(" #1.txt"));
     EXPECT_EQ(column(*c, FilesTableModel::ColumnOld),
         QStringList({ QStringLiteral("a.txt"), c->renamer().relativeSourcePathAtIndex(1),
-            QStringLiteral("photos:sub:b.txt") }));
+            QStringLiteral("photos/sub/b.txt") }));
 }
 
 TEST_F(VelnoControllerTest, OpenPanelAddsItsChoiceOnlyWhenConfirmed)
@@ -135,8 +135,8 @@ TEST_F(VelnoControllerTest, OpenedDocumentIsAddedUnderTheIntakeSwitches)
     const Case cases[] = {
         { "a.txt", true, false, { QStringLiteral("a.txt") } },
         { "a.txt", false, false, {} },
-        { "album", true, false, { QStringLiteral("album:x.jpg") } },
-        { "album", true, true, { QStringLiteral("album"), QStringLiteral("album:x.jpg") } },
+        { "album", true, false, { QStringLiteral("album/x.jpg") } },
+        { "album", true, true, { QStringLiteral("album"), QStringLiteral("album/x.jpg") } },
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.path);
@@ -232,7 +232,7 @@ TEST_F(VelnoControllerTest, SortPopupReordersByTagAndNamesStayWithTheirRows)
     }
 }
 
-TEST_F(VelnoControllerTest, TableShowsNamesSwappedAndTicksOnlyRenamableRows)
+TEST_F(VelnoControllerTest, TableShowsNamesAsOnDiskAndTicksOnlyRenamableRows)
 {
     TestDir files;
     files.createFiles({ QStringLiteral("a.txt"), QStringLiteral("x:y.txt"), QStringLiteral("b.txt"),
@@ -244,7 +244,7 @@ TEST_F(VelnoControllerTest, TableShowsNamesSwappedAndTicksOnlyRenamableRows)
         files.absolute(QStringLiteral("b.txt")) });
     ASSERT_EQ(model->rowCount(), 3);
     EXPECT_EQ(column(*c, FilesTableModel::ColumnOld),
-        QStringList({ QStringLiteral("a.txt"), QStringLiteral("x/y.txt"), QStringLiteral("b.txt") }));
+        QStringList({ QStringLiteral("a.txt"), QStringLiteral("x:y.txt"), QStringLiteral("b.txt") }));
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);
         const QModelIndex tick = model->index(row, FilesTableModel::ColumnOnOff);
@@ -257,7 +257,7 @@ TEST_F(VelnoControllerTest, TableShowsNamesSwappedAndTicksOnlyRenamableRows)
     // "b.txt" becomes "zb.txt", which is there already.
     model->reloadData([&] { c->renamer().addStringAtBegging(QStringLiteral("z")); });
     EXPECT_EQ(column(*c, FilesTableModel::ColumnNew),
-        QStringList({ QStringLiteral("za.txt"), QStringLiteral("zx/y.txt"), QStringLiteral("zb.txt") }));
+        QStringList({ QStringLiteral("za.txt"), QStringLiteral("zx:y.txt"), QStringLiteral("zb.txt") }));
     struct Case
     {
         int row;

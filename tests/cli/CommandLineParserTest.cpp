@@ -145,6 +145,16 @@ TEST(CommandLineParserTest, ReadsRequests)
             [] { return runOf(CliMethod::ChangeExtension, { u"p"_s }); } },
         { words({ u"remove-extension", u"p" }),
             [] { return runOf(CliMethod::RemoveExtension, { u"p"_s }); } },
+        { words({ u"template", u"{date|n:03} {title}", u"--start", u"10", u"--step", u"-2",
+              u"--keep-extension", u"p" }),
+            [] {
+                CommandLineRequest r = runOf(CliMethod::Template, { u"p"_s });
+                r.text = u"{date|n:03} {title}"_s;
+                r.start = 10;
+                r.step = -2;
+                r.keepExtension = true;
+                return r;
+            } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(traceOf(c.arguments));
@@ -158,8 +168,8 @@ TEST(CommandLineParserTest, ReadsRequests)
 TEST(CommandLineParserTest, MapsSortKeysToCodesInOrder)
 {
     const char16_t* keys[] = { u"name", u"name-ci", u"name-desc", u"name-ci-desc", u"size", u"size-desc",
-        u"modified", u"modified-desc", u"created", u"created-desc" };
-    for (int i = 0; i < 10; ++i) {
+        u"modified", u"modified-desc", u"created", u"created-desc", u"taken", u"taken-desc" };
+    for (int i = 0; i < int(std::size(keys)); ++i) {
         SCOPED_TRACE(QString::fromUtf16(keys[i]).toStdString());
         const ParseResult result = CommandLineParser::parse(words({ u"upper", u"--sort", keys[i], u"p" }));
         ASSERT_TRUE(std::holds_alternative<CommandLineRequest>(result));
@@ -269,6 +279,12 @@ TEST(CommandLineParserTest, NamesEachUsageError)
         { words({ u"undo", u"--apply" }), u"option '--apply' does not apply to undo" },
         { words({ u"undo", u"--json", u"p" }), u"undo takes no PATH, not 'p'" },
         { words({ u"undo", u"--" }), u"option '--' does not apply to undo" },
+        { words({ u"template", u"{titel}", u"p" }), u"PATTERN: unknown field {titel}" },
+        { words({ u"template", u"{date:%Q}", u"p" }), u"PATTERN: unknown date directive" },
+        { words({ u"template", u"{n", u"p" }), u"PATTERN: unclosed \"{\"" },
+        { words({ u"template", u"{n}", u"--digits", u"3", u"p" }),
+            u"option --digits does not apply to template" },
+        { words({ u"template" }), u"template needs PATTERN" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(traceOf(c.arguments));

@@ -525,6 +525,39 @@ protected:
     velno::test::TemporaryStateHome state;
 };
 
+TEST_F(VelnoCliUndoTest, OutputThatCannotBeWrittenExitsOneAndSaysWhatWasDone)
+{
+    dir.createFiles({ u"a"_s, u"b"_s });
+    struct Case
+    {
+        QStringList arguments;
+        const char* said;
+        QStringList listing;
+    };
+    const Case cases[] = {
+        { { u"upper"_s, u"a"_s, u"b"_s }, nullptr, { u"a"_s, u"b"_s } },
+        { { u"upper"_s, u"a"_s, u"b"_s, u"--apply"_s }, "the rename was done: 2 renamed",
+            { u"A"_s, u"B"_s } },
+        { { u"undo"_s }, "the undo was done: 2 restored", { u"a"_s, u"b"_s } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(traceOf(c.arguments));
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.setStandardOutputFile(u"/dev/full"_s);
+        process.start(builtProgram(), c.arguments);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QByteArray err = process.readAllStandardError();
+        EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains("write error on standard output")) << err.toStdString();
+        EXPECT_EQ(c.said != nullptr, err.contains("was done")) << err.toStdString();
+        if (c.said) {
+            EXPECT_TRUE(err.contains(c.said)) << err.toStdString();
+        }
+        EXPECT_EQ(dir.listing(), c.listing);
+    }
+}
+
 TEST_F(VelnoCliUndoTest, UndoInANewProcessRestoresTheLastRunThenTheOneBefore)
 {
     dir.createFile(u"a.txt"_s, "alpha");
