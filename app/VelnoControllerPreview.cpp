@@ -217,8 +217,7 @@ RowMark VelnoController::markOfPreviewRow(int row) const
     if (related < 0) {
         return {};
     }
-    const QString other
-        = mySmManager.stringWithSlushAndColonConverted(myFrRenamer->relativeSourcePathAtIndex(related));
+    const QString other = myFrRenamer->relativeSourcePathAtIndex(related);
     switch (myFrRenamer->pathPairStateAtIndex(row)) {
     case PPS_DUPLICATE:
         return { RowMark::Refused, localizedStringForKey(QStringLiteral("RowTipDuplicate")).arg(other) };

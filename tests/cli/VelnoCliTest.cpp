@@ -428,20 +428,30 @@ TEST_F(VelnoCliTest, FailedMovesExitThreeAndLoseNothing)
     EXPECT_EQ(dir.listing(), QStringList({ u"a.txt"_s, u"x2.txt"_s }));
 }
 
-TEST_F(VelnoCliTest, RegexWithoutItsScriptExitsFour)
+TEST_F(VelnoCliTest, RegexWithoutItsScriptsExitsFour)
 {
-    // A copy of the program whose resources folder holds no script.
-    TestDir prefix;
-    prefix.createFolder(u"bin"_s);
-    const QString copy = prefix.absolute(u"bin/velno-cli"_s);
-    ASSERT_TRUE(QFile::copy(builtProgram(), copy));
     dir.createFile(u"a.txt"_s);
-    const CliResult result = runProgram(copy,
-        { u"replace"_s, u"a"_s, u"b"_s, u"--regex"_s, u"--apply"_s, u"--json"_s, u"a.txt"_s }, dir.path());
-    EXPECT_EQ(result.exitCode, 4);
-    EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
-    EXPECT_TRUE(result.err.contains("regular-expression interpreter")) << result.err.toStdString();
-    EXPECT_EQ(dir.listing(), QStringList({ u"a.txt"_s }));
+    // Copies of the program whose resources folder holds no script, or
+    // regex.pl without the general code it loads for some arguments.
+    for (const QStringList& scripts : { QStringList(), QStringList { u"regex.pl"_s } }) {
+        SCOPED_TRACE(scripts.join(u' ').toStdString());
+        TestDir prefix;
+        prefix.createFolder(u"bin"_s);
+        prefix.createFolder(u"share/velno"_s);
+        const QString copy = prefix.absolute(u"bin/velno-cli"_s);
+        ASSERT_TRUE(QFile::copy(builtProgram(), copy));
+        for (const QString& script : scripts) {
+            ASSERT_TRUE(QFile::copy(QStringLiteral(VELNO_BIN_DIR "/../share/velno/") + script,
+                prefix.absolute(u"share/velno/"_s + script)));
+        }
+        const CliResult result = runProgram(copy,
+            { u"replace"_s, u"a"_s, u"b"_s, u"--regex"_s, u"--apply"_s, u"--json"_s, u"a.txt"_s },
+            dir.path());
+        EXPECT_EQ(result.exitCode, 4);
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+        EXPECT_TRUE(result.err.contains("regular-expression interpreter")) << result.err.toStdString();
+        EXPECT_EQ(dir.listing(), QStringList({ u"a.txt"_s }));
+    }
 }
 
 TEST_F(VelnoCliTest, NamesWithSpacesNonAsciiAndLeadingDashes)
