@@ -83,14 +83,8 @@ QString stateWord(int state)
     return u"state "_s + QString::number(state);
 }
 
-QString stateMessage(int state, bool timedOut)
+QString stateMessage(int state)
 {
-    if (state == PPS_INVALID_REGEXP && timedOut) {
-        return u"the regular expression took too long (over "_s
-            + QString::number(PerlWrapper::kDefaultTimeLimit.count() / 1000) + u" s on a name; after "_s
-            + QString::number(PerlWrapper::kTimedOutTextsBeforeGivingUp)
-            + u" such names the rest are not tried)"_s;
-    }
     switch (state) {
     case PPS_NO_NAME:
         return u"a row has no new name"_s;
@@ -110,6 +104,29 @@ QString stateMessage(int state, bool timedOut)
         return u"a file lacks a value the pattern needs"_s;
     }
     return u"a row is in state "_s + QString::number(state);
+}
+
+// The state's message; for a name its file system refuses, which rule.
+// A template because the rows are the runner's own type.
+template <typename Outcome> QString blockingMessage(const Outcome& outcome, int state)
+{
+    if (state == PPS_INVALID_REGEXP
+        && std::any_of(
+            outcome.rows.begin(), outcome.rows.end(), [](const auto& row) { return row.regexTimedOut; })) {
+        return u"the regular expression took too long (over "_s
+            + QString::number(PerlWrapper::kDefaultTimeLimit.count() / 1000) + u" s on a name; after "_s
+            + QString::number(PerlWrapper::kTimedOutTextsBeforeGivingUp)
+            + u" such names the rest are not tried)"_s;
+    }
+    const auto refused = std::find_if(outcome.rows.begin(), outcome.rows.end(),
+        [&](const auto& row) { return row.state == state && !row.refusal.isEmpty(); });
+    if (refused == outcome.rows.end()) {
+        return stateMessage(state);
+    }
+    if (state == PPS_LONG) {
+        return stateMessage(state) + u": "_s + refused->refusal;
+    }
+    return refused->refusal;
 }
 
 bool isFault(int state)
@@ -147,6 +164,9 @@ struct CommandLineRunner::Row
     bool ticked = false;
     RenameOutcome outcome;
     QString absoluteSource;
+    // Which rule of the file system refused the new name, in words; empty
+    // where none did.
+    QString refusal;
     // Template runs only: the field a refused row lacks, and the value of
     // each field the pattern names.
     QString missingField;
@@ -262,10 +282,7 @@ int CommandLineRunner::run(const CommandLineRequest& request)
 
     if (blockingState) {
         print(myErr,
-            u"velno-cli: cannot rename: "_s
-                + stateMessage(*blockingState,
-                    std::any_of(outcome.rows.begin(), outcome.rows.end(),
-                        [](const Row& row) { return row.regexTimedOut; }))
+            u"velno-cli: cannot rename: "_s + blockingMessage(outcome, *blockingState)
                 + (request.apply ? u"; nothing was renamed"_s : QString()));
         return ExitNotRenamable;
     }
@@ -344,6 +361,9 @@ std::optional<int> CommandLineRunner::runEngine(
             row.absoluteSource = pair->absoluteSourcePath();
             row.regexTimedOut = pair->regexTimedOut();
             row.regexNotTried = pair->regexNotTried();
+            if (pair->nameRefusal()) {
+                row.refusal = pair->nameRefusal()->explanation();
+            }
         }
         row.source = renamer.relativeSourcePathAtIndex(i);
         row.destination = renamer.relativeDestinationPathAtIndex(i);
@@ -377,6 +397,9 @@ std::optional<int> CommandLineRunner::runEngine(
 QString CommandLineRunner::rowLine(const Row& row) const
 {
     QString mark = stateWord(row.state);
+    if (!row.refusal.isEmpty()) {
+        mark += u": "_s + row.refusal;
+    }
     if (!row.missingField.isEmpty()) {
         mark = u"no value for {"_s + row.missingField + u'}';
     } else if (row.regexNotTried) {
