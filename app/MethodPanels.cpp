@@ -60,6 +60,17 @@ int negated(int value)
     return value == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -value;
 }
 
+// An extension typed with its dot (".jpg") means the extension itself: the
+// engine puts the dot in.
+QString extensionTyped(const QString& typed)
+{
+    qsizetype dots = 0;
+    while (dots < typed.size() && typed.at(dots) == u'.') {
+        ++dots;
+    }
+    return typed.mid(dots);
+}
+
 bool isOn(const QAbstractButton* button)
 {
     return stateOf(button) == 1;
@@ -189,24 +200,24 @@ QWidget* MethodPanels::shownPanel() const
 MethodRequest MethodPanels::currentRequest() const
 {
     const Outlets& o = myOutlets;
-    const auto text
-        = [this](const QString& typed) { return mySmManager.stringWithSlushAndColonConverted(typed); };
+    // Names as the disk holds them: what is typed is used as it stands, so
+    // validation refuses "/" and ":" is an ordinary character.
     MethodRequest r;
     r.method = selectedMethod();
     switch (r.method) {
     case MethodTag::FindAndReplace:
-        r.find = text(o.myTxtfldFindRepFindString->text());
-        r.replacement = text(o.myTxtfldFindRepReplaceString->text());
+        r.find = o.myTxtfldFindRepFindString->text();
+        r.replacement = o.myTxtfldFindRepReplaceString->text();
         r.caseInsensitive = isOn(o.myBtnFindRepCaseInsensitive);
         r.replacingAllFound = isOn(o.myBtnFindRepReplaceAllFound);
         r.preservingExtension = isOn(o.myBtnFindRepPreserveExtension);
         r.regularExpression = isOn(o.myBtnFindRepRegularExpression);
         break;
     case MethodTag::SequentialNumber:
-        r.prefix = text(o.myTxtfldSeqNumPrefix->text());
-        r.suffix = text(o.myTxtfldSeqNumSuffix->text());
+        r.prefix = o.myTxtfldSeqNumPrefix->text();
+        r.suffix = o.myTxtfldSeqNumSuffix->text();
         if (!isOn(o.myBtnSeqNumPreserveExtension)) {
-            r.extension = text(o.myCmbboxSeqNumExtension->currentText());
+            r.extension = extensionTyped(o.myCmbboxSeqNumExtension->currentText());
         }
         r.firstNumber = intValueOf(o.myTxtfldSeqNumFirstNumber->text());
         r.stepValue = intValueOf(o.myTxtfldSeqNumStepValue->text());
@@ -221,7 +232,7 @@ MethodRequest MethodPanels::currentRequest() const
     case MethodTag::AddAtBeginning:
     case MethodTag::AddAtEnd:
     case MethodTag::AddBeforeExtension:
-        r.text = text(o.myTxtfldAddCharCharacters->text());
+        r.text = o.myTxtfldAddCharCharacters->text();
         break;
     case MethodTag::RemoveFromBeginning:
     case MethodTag::RemoveFromEnd: {
@@ -239,7 +250,7 @@ MethodRequest MethodPanels::currentRequest() const
     }
     case MethodTag::AddExtension:
     case MethodTag::ChangeExtension:
-        r.text = text(o.myCmboxAddOrRepExtExtension->currentText());
+        r.text = extensionTyped(o.myCmboxAddOrRepExtExtension->currentText());
         break;
     case MethodTag::RemoveExtension:
         break;

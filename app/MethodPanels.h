@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/MethodRequest.h"
-#include "strings/StringsManager.h"
 
 #include <QObject>
 
@@ -55,7 +54,6 @@ private:
     const Outlets& myOutlets;
     QStackedWidget* myStack;
     SequentialNumberChecker* mySequentialNumberChecker = nullptr;
-    StringsManager mySmManager;
 };
 
 } // namespace velno

@@ -5,7 +5,6 @@
 #include "app/Outlets.h"
 #include "app/TransparentDraggedWindow.h"
 #include "model/RenamedPathPairContainerDelegate.h"
-#include "strings/StringsManager.h"
 
 #include <QObject>
 #include <QStringList>
@@ -26,6 +25,7 @@ class ExtensionList;
 class FilesAndFoldersDialog;
 class FilesRenamer;
 class MethodPanels;
+class NamesByHand;
 class RunProgress;
 class SettingsBinding;
 class UserDefaults;
@@ -128,6 +128,8 @@ public:
     QVariant objectValueForTableColumn(const QString& column, int row) const override;
     void setObjectValue(const QVariant& value, const QString& column, int row) override;
     void willDisplayCell(TableCell* cell, const QString& column, int row) const override;
+    QString editTextForTableColumn(const QString& column, int row) const override;
+    bool isNewNameSetByHand(int row) const override;
     FilesTableModel* tableModel() const { return myTableModel; }
 
     // Preferences and the extension list.
@@ -144,6 +146,7 @@ public:
     UserDefaults& userDefaults() const { return *myUserDefaults; }
     WindowShell& shell() const { return *myShell; }
     MethodPanels& methodPanels() const { return *myMethodPanels; }
+    NamesByHand& namesByHand() const { return *myNamesByHand; }
     ExtensionList& extensions() const { return *myExtensions; }
     const SettingsBinding& settingsBinding() const { return *mySettings; }
 
@@ -182,12 +185,18 @@ signals:
 
 private:
     void connectActions();
+    // Rows got names by hand (or lost them): the rename button follows the
+    // list's run result, as after a preview but without the error sheet.
+    void namesByHandDidChange(int result);
     // The method, a field or a switch that feeds the names changed, or the
     // list did: the names shown may no longer be the ones a preview would
     // make.
     void namesInputChanged();
     void listChanged();
     void updateRenameButton();
+    // The status line after an intake: what was not found, and why nothing
+    // was added when nothing was.
+    QString intakeMessage(const QStringList& missing, bool nothingAdded, bool anyFolder, bool anyFile) const;
     void showErrorText(const QString& text);
     // Ctrl+Z undoes the last rename only while the list is empty.
     void updateUndoShortcut();
@@ -197,12 +206,12 @@ private:
 
     // Owned, in the order they are made.
     std::unique_ptr<FilesRenamer> myFrRenamer;
-    StringsManager mySmManager;
     std::unique_ptr<UserDefaults> myUserDefaults;
     FilesTableModel* myTableModel = nullptr;
     // The windows; destroyed first, before what they show.
     std::unique_ptr<WindowShell> myShell;
     MethodPanels* myMethodPanels = nullptr;
+    NamesByHand* myNamesByHand = nullptr;
     ExtensionList* myExtensions = nullptr;
     std::unique_ptr<SettingsBinding> mySettings;
     std::unique_ptr<RunProgress> myProgress;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/RenameStep.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,25 +9,6 @@
 #include <optional>
 
 namespace velno {
-
-// The renaming method a command line names; each maps to one engine entry point.
-enum class CliMethod
-{
-    Replace,
-    Number,
-    Upper,
-    Lower,
-    Capitalize,
-    Prepend,
-    Append,
-    InsertBeforeExtension,
-    RemoveStart,
-    RemoveEnd,
-    RemoveRange,
-    AddExtension,
-    ChangeExtension,
-    RemoveExtension,
-};
 
 // Everything one command line asks for, before anything touches the disk.
 // Fields that the chosen method does not use keep their defaults.
@@ -38,13 +21,25 @@ struct CommandLineRequest
         Version,
         // "undo [--json] [--list]": no method, no PATH.
         Undo,
+        // "run PRESET-OR-FILE [OPTIONS] PATH...": the recipe instead of a method.
+        RunRecipe,
+        // "presets [--json]".
+        ListPresets,
+        // "from-list LIST [OPTIONS] [PATH...]": new names from a list.
+        FromList,
     };
 
     Action action = Action::Run;
-    CliMethod method = CliMethod::Upper;
+    StepMethod method = StepMethod::Upper;
+    // run: the preset's name or the recipe file's path, as typed.
+    QString recipeSource;
+    // from-list: the list's path, as typed.
+    QString listSource;
+    // --save-preset NAME: what ran is saved under NAME first.
+    std::optional<QString> savePreset;
 
     // The method's text argument(s): FIND and REPLACEMENT, the TEXT to add,
-    // or the EXT of the extension methods.
+    // the EXT of the extension methods, or the template's PATTERN.
     QString text;
     QString replacement;
     // remove-start / remove-end COUNT, remove-range FROM (from 1) and COUNT.
@@ -70,11 +65,14 @@ struct CommandLineRequest
     bool addingFolders = false;
     bool addingFiles = true;
     bool recursing = true;
-    // A sort code 1 to 10; 0 keeps the order of addition.
+    // A sort code 1 to 12; 0 keeps the order of addition.
     std::int32_t sortOrder = 0;
 
     bool apply = false;
     bool json = false;
+    // The rows as a list of old path, new path and state (CSV), which
+    // from-list reads back.
+    bool csv = false;
     bool strict = false;
     // undo --list: show the kept runs instead of undoing.
     bool list = false;

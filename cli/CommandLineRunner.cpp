@@ -5,14 +5,19 @@
 #include "engine/FilesRenamer.h"
 #include "engine/UndoRenamer.h"
 #include "model/PathPairState.h"
+#include "model/PathPairStateWord.h"
 #include "model/RenameOutcome.h"
 #include "model/RenamedPathPair.h"
 #include "platform/FileManager.h"
+#include "platform/PathString.h"
 #include "platform/TypedPath.h"
 #include "strings/PerlWrapper.h"
 
 #include <QDateTime>
 #include <QIODevice>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <optional>
@@ -39,6 +44,7 @@ const char* const stateNames[] = {
     "PPS_INVALID_REGEXP",
     "PPS_INVALID_CHARACTER",
     "PPS_DUPLICATE",
+    "PPS_MISSING_VALUE",
 };
 
 QByteArray stateName(int state)
@@ -52,29 +58,7 @@ QByteArray stateName(int state)
 // The short mark of a row in the text listing; empty for a valid row.
 QString stateWord(int state)
 {
-    switch (state) {
-    case PPS_VALID:
-        return QString();
-    case PPS_NO_NAME:
-        return u"no name"_s;
-    case PPS_CASE_ONLY:
-        return u"case only"_s;
-    case PPS_UNCHANGED:
-        return u"unchanged"_s;
-    case PPS_EXIST:
-        return u"exists"_s;
-    case PPS_LONG:
-        return u"too long"_s;
-    case PPS_DOT_BEGINNING:
-        return u"leading dot"_s;
-    case PPS_INVALID_REGEXP:
-        return u"invalid regex"_s;
-    case PPS_INVALID_CHARACTER:
-        return u"invalid character"_s;
-    case PPS_DUPLICATE:
-        return u"duplicate"_s;
-    }
-    return u"state "_s + QString::number(state);
+    return state == PPS_VALID ? QString() : pathPairStateWord(state);
 }
 
 QString stateMessage(int state)
@@ -94,13 +78,42 @@ QString stateMessage(int state)
         return u"a new name holds a character that names cannot hold (\"/\")"_s;
     case PPS_DUPLICATE:
         return u"two or more rows would get the same new name"_s;
+    case PPS_MISSING_VALUE:
+        return u"a file lacks a value the pattern needs"_s;
     }
     return u"a row is in state "_s + QString::number(state);
 }
 
+// The state's message; for a name its file system refuses, which rule.
+// A template because the rows are the runner's own type.
+template <typename Outcome> QString blockingMessage(const Outcome& outcome, int state)
+{
+    const auto refused = std::find_if(outcome.rows.begin(), outcome.rows.end(),
+        [&](const auto& row) { return row.state == state && !row.refusal.isEmpty(); });
+    if (refused == outcome.rows.end()) {
+        return stateMessage(state);
+    }
+    if (state == PPS_LONG) {
+        return stateMessage(state) + u": "_s + refused->refusal;
+    }
+    return refused->refusal;
+}
+
 bool isFault(int state)
 {
-    return state >= PPS_EXIST && state <= PPS_DUPLICATE;
+    return state >= PPS_EXIST && state <= PPS_MISSING_VALUE;
+}
+
+// The method words of the steps switched on.
+QStringList stepsThatRun(const Recipe& recipe)
+{
+    QStringList words;
+    for (const RenameStep& step : recipe.steps) {
+        if (step.enabled) {
+            words << QString(methodName(step.method));
+        }
+    }
+    return words;
 }
 
 bool moveFailed(const RenameOutcome& outcome)
@@ -119,11 +132,19 @@ struct CommandLineRunner::Row
     bool ticked = false;
     RenameOutcome outcome;
     QString absoluteSource;
+    // Which rule of the file system refused the new name, in words; empty
+    // where none did.
+    QString refusal;
+    // Template runs only: the field a refused row lacks, and the value of
+    // each field the pattern names.
+    QString missingField;
+    std::vector<std::pair<QString, std::optional<QString>>> fields;
 };
 
 struct CommandLineRunner::Outcome
 {
     int result = PPS_VALID;
+    bool templated = false;
     std::vector<Row> rows;
     bool applied = false;
     int renamed = 0;
@@ -133,6 +154,8 @@ struct CommandLineRunner::Outcome
     QStringList failed;
     // For each case-only rename that stopped halfway: where the item is now.
     QStringList leftAtTemporaryName;
+    // from-list with PATH: the list's lines whose old path is no row.
+    QList<int> listLinesNotFound;
 };
 
 CommandLineRunner::CommandLineRunner(
@@ -167,6 +190,33 @@ int CommandLineRunner::run(const CommandLineRequest& request)
     if (request.action == CommandLineRequest::Action::Undo) {
         return request.list ? listRuns(request) : undo(request);
     }
+    if (request.action == CommandLineRequest::Action::ListPresets) {
+        return listPresets(request);
+    }
+
+    // Both ways of asking come to a recipe: a saved one, or a method's step.
+    std::optional<NamedRecipe> named;
+    Recipe recipe;
+    if (request.action == CommandLineRequest::Action::RunRecipe) {
+        std::variant<NamedRecipe, RecipeFileError> read = namedRecipe(request.recipeSource);
+        if (const RecipeFileError* error = std::get_if<RecipeFileError>(&read)) {
+            print(myErr, u"velno-cli: "_s + displayText(error->message));
+            return ExitRecipeUnusable;
+        }
+        named = std::get<NamedRecipe>(std::move(read));
+        recipe = named->recipe;
+    } else {
+        recipe.steps.push_back(CommandLineParser::stepOf(request));
+    }
+
+    std::vector<NameListEntry> list;
+    if (request.action == CommandLineRequest::Action::FromList) {
+        std::variant<std::vector<NameListEntry>, int> read = readList(request);
+        if (const int* status = std::get_if<int>(&read)) {
+            return *status;
+        }
+        list = std::get<std::vector<NameListEntry>>(std::move(read));
+    }
 
     // Every PATH is checked before anything is taken in, so a typo stops the
     // run before it could become a partial one.
@@ -182,12 +232,27 @@ int CommandLineRunner::run(const CommandLineRequest& request)
         }
         paths << *path;
     }
+    // A list alone names the items themselves.
+    if (request.action == CommandLineRequest::Action::FromList && request.paths.isEmpty()) {
+        for (const NameListEntry& entry : list) {
+            paths << entry.oldPath;
+        }
+    }
+
+    if (request.savePreset) {
+        if (const std::optional<RecipeFileError> error = savePreset(*request.savePreset, recipe)) {
+            print(myErr, u"velno-cli: the preset cannot be saved: "_s + displayText(error->message));
+            return ExitRecipeUnusable;
+        }
+        print(myErr, u"velno-cli: saved as preset "_s + displayText(*request.savePreset));
+    }
 
     myOutcome = std::make_unique<Outcome>();
     Outcome& outcome = *myOutcome;
     std::optional<int> blockingState;
     try {
-        blockingState = runEngine(request, paths, &outcome);
+        blockingState = runEngine(request, recipe, paths,
+            request.action == CommandLineRequest::Action::FromList ? &list : nullptr, &outcome);
     } catch (const PerlLaunchException& e) {
         print(myErr,
             u"velno-cli: the regular-expression interpreter could not be run: "_s
@@ -195,15 +260,26 @@ int CommandLineRunner::run(const CommandLineRequest& request)
         return ExitRegexUnavailable;
     }
 
-    if (request.json) {
-        writeJson(outcome);
+    if (!outcome.listLinesNotFound.isEmpty()) {
+        for (const int line : outcome.listLinesNotFound) {
+            print(myErr,
+                u"velno-cli: "_s + displayText(request.listSource) + u':' + QString::number(line)
+                    + u": the old path is not among the items of PATH"_s);
+        }
+        print(myErr, u"velno-cli: nothing was renamed"_s);
+        return ExitUsageError;
+    }
+    if (request.csv) {
+        writeCsv(outcome);
+    } else if (request.json) {
+        writeJson(outcome, named);
     } else {
         writeText(outcome, request);
     }
 
     if (blockingState) {
         print(myErr,
-            u"velno-cli: cannot rename: "_s + stateMessage(*blockingState)
+            u"velno-cli: cannot rename: "_s + blockingMessage(outcome, *blockingState)
                 + (request.apply ? u"; nothing was renamed"_s : QString()));
         return ExitNotRenamable;
     }
@@ -234,8 +310,64 @@ int CommandLineRunner::usageError(const QString& message)
     return ExitUsageError;
 }
 
-std::optional<int> CommandLineRunner::runEngine(
-    const CommandLineRequest& request, const QStringList& paths, Outcome* outcome)
+std::variant<std::vector<NameListEntry>, int> CommandLineRunner::readList(const CommandLineRequest& request)
+{
+    const QString& typed = request.listSource;
+    const std::optional<QString> path = absolutePathAsTheKernelReadsIt(typed, myStrWorkingDirectory);
+    // Far beyond any list of names, and small enough to read whole.
+    constexpr qsizetype maximumListSize = 256 * 1024 * 1024;
+    const std::optional<QByteArray> content
+        = path ? FileManager::defaultManager().contentsAtPath(*path, maximumListSize) : std::nullopt;
+    if (!content) {
+        return usageError(u"the list cannot be read: "_s + typed);
+    }
+    NameListRead read = readNameList(
+        *content, nameListDialectFor(*path, *content), stringByDeletingLastPathComponent(*path));
+    if (read.error) {
+        print(myErr,
+            u"velno-cli: "_s + displayText(typed)
+                + (read.error->line > 0 ? u':' + QString::number(read.error->line) : QString()) + u": "_s
+                + displayText(read.error->message) + u"; nothing was renamed"_s);
+        return ExitUsageError;
+    }
+    // Each old path as the kernel reads it, so that it meets its row; without
+    // PATH, every one must name an item.
+    bool missing = false;
+    for (NameListEntry& entry : read.entries) {
+        const std::optional<QString> oldPath = absolutePathAsTheKernelReadsIt(entry.oldPath, QString());
+        if (oldPath) {
+            entry.oldPath = *oldPath;
+        }
+        if (request.paths.isEmpty()
+            && (!oldPath || !FileManager::defaultManager().fileExistsAtPath(*oldPath))) {
+            print(myErr,
+                u"velno-cli: "_s + displayText(typed) + u':' + QString::number(entry.line)
+                    + u": no such file or folder: "_s + displayText(entry.oldPath));
+            missing = true;
+        }
+    }
+    if (missing) {
+        print(myErr, u"velno-cli: nothing was renamed"_s);
+        return ExitUsageError;
+    }
+    return std::move(read.entries);
+}
+
+void CommandLineRunner::writeCsv(const Outcome& outcome)
+{
+    std::vector<NameListRow> rows;
+    rows.reserve(outcome.rows.size());
+    for (const Row& row : outcome.rows) {
+        rows.push_back({ row.absoluteSource,
+            row.destination.isEmpty() ? QString()
+                                      : stringByAppendingPathComponent(row.directory, row.destination),
+            pathPairStateWord(row.state) });
+    }
+    myOut->write(writeNameList(rows));
+}
+
+std::optional<int> CommandLineRunner::runEngine(const CommandLineRequest& request, const Recipe& recipe,
+    const QStringList& paths, const std::vector<NameListEntry>* list, Outcome* outcome)
 {
     myRenamer.reset();
     myRenamer = std::make_unique<FilesRenamer>(nullptr);
@@ -243,11 +375,35 @@ std::optional<int> CommandLineRunner::runEngine(
     renamer.setAddingFiles(request.addingFiles);
     renamer.setAddingFolders(request.addingFolders);
     renamer.setRecursingFolder(request.recursing);
-    renamer.addAbsoluteSourcePaths(paths);
+    if (list && request.paths.isEmpty()) {
+        renamer.addAbsoluteSourceItemPaths(paths);
+    } else {
+        renamer.addAbsoluteSourcePaths(paths);
+    }
     if (request.sortOrder != 0) {
         renamer.sortPathPairsOrderBy(request.sortOrder);
     }
-    outcome->result = preview(renamer, request);
+    if (list) {
+        const QHash<QString, int> rows = renamer.indexesByAbsoluteSourcePath();
+        std::vector<std::pair<int, QString>> names;
+        names.reserve(list->size());
+        for (const NameListEntry& entry : *list) {
+            const auto found = rows.constFind(entry.oldPath);
+            if (found == rows.constEnd()) {
+                outcome->listLinesNotFound << entry.line;
+            } else {
+                names.emplace_back(*found, entry.newName);
+            }
+        }
+        if (!outcome->listLinesNotFound.isEmpty()) {
+            return std::nullopt;
+        }
+        renamer.keepOldNamesOfRowsWithoutNewName();
+        outcome->result = renamer.setDestinationsByHand(names);
+    } else {
+        outcome->result = renamer.makeRenamedFilenamesWithRecipe(recipe);
+    }
+    outcome->templated = request.method == StepMethod::Template;
 
     std::optional<int> blockingState;
     if (!allowsRenaming(outcome->result)) {
@@ -275,12 +431,21 @@ std::optional<int> CommandLineRunner::runEngine(
         if (const RenamedPathPair* pair = renamer.pathPairAtIndex(i)) {
             row.directory = pair->currentDirectoryPath();
             row.absoluteSource = pair->absoluteSourcePath();
+            if (pair->nameRefusal()) {
+                row.refusal = pair->nameRefusal()->explanation();
+            }
         }
         row.source = renamer.relativeSourcePathAtIndex(i);
         row.destination = renamer.relativeDestinationPathAtIndex(i);
         row.state = renamer.pathPairStateAtIndex(i);
         row.ticked = renamer.actualRenamingAtIndex(i);
         row.outcome = renamer.renameOutcomeAtIndex(i);
+        if (request.method == StepMethod::Template) {
+            row.missingField = renamer.missingTemplateFieldAtIndex(i);
+            if (request.json) {
+                row.fields = renamer.templateFieldValuesAtIndex(i);
+            }
+        }
         if (row.outcome.kind == RenameOutcome::Renamed) {
             ++outcome->renamed;
         }
@@ -293,51 +458,21 @@ std::optional<int> CommandLineRunner::runEngine(
         }
         outcome->rows.push_back(row);
     }
-    return blockingState;
-}
-
-int CommandLineRunner::preview(FilesRenamer& renamer, const CommandLineRequest& r)
-{
-    switch (r.method) {
-    case CliMethod::Replace:
-        return r.regex
-            ? renamer.regularExpressionFindString(
-                r.text, r.replacement, r.ignoreCase, !r.firstOnly, r.keepExtension)
-            : renamer.findString(r.text, r.replacement, r.ignoreCase, !r.firstOnly, r.keepExtension);
-    case CliMethod::Number:
-        return renamer.sequentialNumberWithPrefix(
-            r.prefix, r.suffix, r.extension, r.start, r.step, r.digits, r.sameWidth);
-    case CliMethod::Upper:
-        return renamer.changeCharactersToUppercasesWithExtensionPreserved(r.keepExtension);
-    case CliMethod::Lower:
-        return renamer.changeCharactersToLowercasesWithExtensionPreserved(r.keepExtension);
-    case CliMethod::Capitalize:
-        return renamer.changeCharactersCapitalizedWithExtensionPreserved(r.keepExtension);
-    case CliMethod::Prepend:
-        return renamer.addStringAtBegging(r.text);
-    case CliMethod::Append:
-        return renamer.addStringAtEnd(r.text);
-    case CliMethod::InsertBeforeExtension:
-        return renamer.addStringBeforeExtension(r.text);
-    case CliMethod::RemoveStart:
-        return renamer.removeCharacters(r.count, 0, r.keepExtension);
-    case CliMethod::RemoveEnd:
-        return renamer.removeCharacters(-r.count, 0, r.keepExtension);
-    case CliMethod::RemoveRange:
-        return renamer.removeCharacters(r.fromEnd ? -r.count : r.count, r.from - 1, r.keepExtension);
-    case CliMethod::AddExtension:
-        return renamer.addExtension(r.text);
-    case CliMethod::ChangeExtension:
-        return renamer.changeExtension(r.text);
-    case CliMethod::RemoveExtension:
-        return renamer.removeExtension();
+    if (outcome->renamed > 0) {
+        myStrDiskChange = u"the rename was done: "_s + QString::number(outcome->renamed) + u" renamed"_s;
     }
-    return PPS_VALID;
+    return blockingState;
 }
 
 QString CommandLineRunner::rowLine(const Row& row) const
 {
     QString mark = stateWord(row.state);
+    if (!row.refusal.isEmpty()) {
+        mark += u": "_s + row.refusal;
+    }
+    if (!row.missingField.isEmpty()) {
+        mark = u"no value for {"_s + row.missingField + u'}';
+    }
     if (row.ticked && moveFailed(row.outcome)) {
         mark = mark.isEmpty() ? u"failed"_s : mark + u", failed"_s;
     }
@@ -383,7 +518,7 @@ void CommandLineRunner::writeText(const Outcome& outcome, const CommandLineReque
     print(myOut, summary);
 }
 
-void CommandLineRunner::writeJson(const Outcome& outcome)
+void CommandLineRunner::writeJson(const Outcome& outcome, const std::optional<NamedRecipe>& recipe)
 {
     QByteArray json = "{\"result\": " + QByteArray::number(outcome.result) + ", \"result_name\": \""
         + stateName(outcome.result) + "\", \"rows\": [";
@@ -404,7 +539,16 @@ void CommandLineRunner::writeJson(const Outcome& outcome)
         json += ", \"state_name\": \"";
         json += stateName(row.state);
         json += "\", \"ticked\": ";
-        json += row.ticked ? "true}" : "false}";
+        json += row.ticked ? "true" : "false";
+        if (outcome.templated) {
+            json += ", \"fields\": {";
+            for (std::size_t f = 0; f < row.fields.size(); ++f) {
+                json += (f == 0 ? "" : ", ") + jsonString(row.fields[f].first) + ": "
+                    + (row.fields[f].second ? jsonString(*row.fields[f].second) : QByteArray("null"));
+            }
+            json += '}';
+        }
+        json += '}';
     }
     json += "], \"applied\": ";
     json += outcome.applied ? "true" : "false";
@@ -412,13 +556,89 @@ void CommandLineRunner::writeJson(const Outcome& outcome)
     for (qsizetype i = 0; i < outcome.failed.size(); ++i) {
         json += (i == 0 ? "" : ", ") + jsonString(outcome.failed[i]);
     }
-    json += "]}\n";
+    json += "]";
+    if (recipe) {
+        json += ", \"recipe\": {\"preset\": ";
+        json += recipe->preset ? jsonString(*recipe->preset) : QByteArray("null");
+        json += ", \"file\": " + jsonString(recipe->file) + ", \"steps\": [";
+        const QStringList steps = stepsThatRun(recipe->recipe);
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            json += (i == 0 ? "" : ", ") + jsonString(steps[i]);
+        }
+        json += "]}";
+    }
+    json += "}\n";
     myOut->write(json);
+}
+
+std::variant<CommandLineRunner::NamedRecipe, RecipeFileError> CommandLineRunner::namedRecipe(
+    const QString& source) const
+{
+    const bool mayBePreset = !source.contains(u'/') && !presetNameError(source);
+    if (mayBePreset) {
+        RecipeRead preset = loadPreset(source);
+        if (Recipe* recipe = std::get_if<Recipe>(&preset)) {
+            return NamedRecipe { std::move(*recipe), source, presetFilePath(source) };
+        }
+        if (std::get<RecipeFileError>(preset).code != RecipeFileError::Missing) {
+            return std::get<RecipeFileError>(preset);
+        }
+    }
+    const std::optional<QString> path = myStrWorkingDirectory.isEmpty() && !source.startsWith(u'/')
+        ? std::nullopt
+        : absolutePathAsTheKernelReadsIt(source, myStrWorkingDirectory);
+    RecipeRead file = path ? readRecipeFile(*path)
+                           : RecipeRead(RecipeFileError { RecipeFileError::Missing,
+                               source + u": the working folder cannot be determined"_s });
+    if (Recipe* recipe = std::get_if<Recipe>(&file)) {
+        return NamedRecipe { std::move(*recipe), std::nullopt, *path };
+    }
+    RecipeFileError error = std::get<RecipeFileError>(file);
+    if (mayBePreset && error.code == RecipeFileError::Missing) {
+        error.message = u"no preset or recipe file named "_s + source + u" (presets are kept in "_s
+            + presetFolderPath() + u")"_s;
+    }
+    return error;
+}
+
+int CommandLineRunner::listPresets(const CommandLineRequest& request)
+{
+    QJsonArray presets;
+    QJsonArray skipped;
+    const QStringList names = presetNames();
+    for (const QString& name : names) {
+        const RecipeRead read = loadPreset(name);
+        if (const RecipeFileError* error = std::get_if<RecipeFileError>(&read)) {
+            print(myErr, u"velno-cli: skipped: "_s + displayText(error->message));
+            skipped.append(
+                QJsonObject { { u"file"_s, presetFilePath(name) }, { u"error"_s, error->message } });
+            continue;
+        }
+        const QStringList steps = stepsThatRun(std::get<Recipe>(read));
+        if (request.json) {
+            presets.append(QJsonObject { { u"name"_s, name }, { u"file"_s, presetFilePath(name) },
+                { u"steps"_s, QJsonArray::fromStringList(steps) } });
+        } else {
+            print(myOut,
+                displayText(name) + u"  "_s + (steps.isEmpty() ? u"(no steps)"_s : steps.join(u", "_s)));
+        }
+    }
+    if (request.json) {
+        const QJsonObject document { { u"folder"_s, presetFolderPath() }, { u"presets"_s, presets },
+            { u"skipped"_s, skipped } };
+        myOut->write(QJsonDocument(document).toJson(QJsonDocument::Compact) + '\n');
+    } else if (names.isEmpty()) {
+        print(myOut, u"no presets saved in "_s + displayText(presetFolderPath()));
+    }
+    return ExitDone;
 }
 
 int CommandLineRunner::undo(const CommandLineRequest& request)
 {
     const UndoResult result = UndoRenamer::undoLastRun();
+    if (result.restored > 0) {
+        myStrDiskChange = u"the undo was done: "_s + QString::number(result.restored) + u" restored"_s;
+    }
     if (!result.error.isEmpty()) {
         print(myErr, u"velno-cli: cannot undo: "_s + displayText(result.error));
         return ExitUndoNotStarted;

@@ -61,7 +61,16 @@ int main(int argc, char** argv)
         err.write(QByteArray("velno-cli: internal error: ") + e.what() + '\n');
         status = velno::CommandLineRunner::ExitNotRenamable;
     }
-    out.flush();
+    // A full disk or a closed pipe: the output is lost, which must not pass
+    // for success, and what was done on disk must still be said.
+    if (!out.flush() || out.error() != QFileDevice::NoError) {
+        QByteArray message = "velno-cli: write error on standard output: " + out.errorString().toLocal8Bit();
+        if (!runner.diskChange().isEmpty()) {
+            message += "; " + runner.diskChange().toLocal8Bit();
+        }
+        err.write(message + '\n');
+        status = velno::CommandLineRunner::ExitNotRenamable;
+    }
     err.flush();
     // Ends here rather than through the destructors: taking apart the list
     // of a 100,000-file run costs about a tenth of a second and keeps

@@ -58,6 +58,12 @@ bool FilesRenamer::setActualRenaming(bool on, int index)
 
 void FilesRenamer::sortPathPairsOrderBy(int sortOrder)
 {
+    if (sortOrder == SORT_BY_DATE_TAKEN || sortOrder == SORT_BY_DATE_TAKEN_REVERSE) {
+        myRppcContainer.sortViewOrderByDate(
+            [this](const RenamedPathPair& pair) { return metadataAtPath(pair.absoluteSourcePath()).taken; },
+            sortOrder == SORT_BY_DATE_TAKEN_REVERSE);
+        return;
+    }
     myRppcContainer.sortViewOrderBy(sortOrder);
 }
 
@@ -65,6 +71,8 @@ bool FilesRenamer::renameOldPathsToNew()
 {
     using namespace Qt::StringLiterals;
     myStrLastRunError.clear();
+    // The files move: what was read under their old paths is no longer theirs.
+    myMetadataCache.clear();
     const std::vector<MoveStep> steps = RenamePlan::runSteps(myRppcContainer);
     if (!myBJournaling || steps.empty()) {
         return RenamePlan::run(myRppcContainer, steps);
@@ -110,6 +118,8 @@ bool FilesRenamer::renameOldPathsToNew()
 void FilesRenamer::clearRenamedPathPairs()
 {
     myRppcContainer.clearRenamedPathPairs();
+    myMissingFields.clear();
+    myMetadataCache.clear();
 }
 
 QString FilesRenamer::description() const

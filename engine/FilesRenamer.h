@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/NameTemplate.h"
 #include "engine/Recipe.h"
 #include "engine/RenamingMethod.h"
 #include "model/PathPairState.h"
@@ -92,6 +93,9 @@ public:
     int setDestinationByHand(const QString& component, int index);
     int setDestinationsByHand(const std::vector<std::pair<int, QString>>& names);
     void clearDestinationSetByHand(int index);
+    // Rows with no new name yet get their own name (unchanged), so that a
+    // list naming only some rows leaves the others as they are.
+    void keepOldNamesOfRowsWithoutNewName();
     bool destinationSetByHandAtIndex(int index) const;
     // Every row's view index by its absolute source path.
     QHash<QString, int> indexesByAbsoluteSourcePath() const;
@@ -118,6 +122,20 @@ public:
         const std::optional<QString>& extension, int firstNumber, int stepValue, int minimumFigures,
         bool sameFigures);
     static QString makeStringOfNumber(std::int64_t number, int minNumOfFigures);
+
+    // Ours: names from a pattern of fields (NameTemplate), numbered in view
+    // order from firstNumber by stepValue. A row whose pattern needs a value
+    // the file does not hold is refused (PPS_MISSING_VALUE). A pattern that
+    // does not parse proposes nothing and gives PPS_NO_NAME; the front ends
+    // check NameTemplate::parse first and show its message.
+    int nameFromTemplate(const QString& pattern, int firstNumber, int stepValue, bool preservingExtension);
+    // After nameFromTemplate: the field a refused row lacks ("" for any other
+    // row), and each field the pattern names with the row's value as read.
+    QString missingTemplateFieldAtIndex(int index) const;
+    std::vector<std::pair<QString, std::optional<QString>>> templateFieldValuesAtIndex(int index);
+    // What a file holds, read once per list: a preview retyped or re-sorted
+    // reads no file again. Renaming and clearing the list forget it.
+    const MediaMetadata& metadataAtPath(const QString& absolutePath);
 
     using Argument = std::variant<QString, bool, int>;
     using ArgumentList = std::vector<Argument>;
@@ -150,12 +168,18 @@ private:
     {
         const RenameStep& step;
         int figures = 0;
+        std::optional<NameTemplate> pattern {};
     };
     StepRun startStep(const RenameStep& step, int count) const;
     // The name of the row at view INDEX after the step, from NAME before it.
     QString nameAfterStep(const StepRun& run, const QString& name, int index);
     QString numberedName(const StepRun& run, const QString& name, int index) const;
+    // Throws MissingTemplateValueException for a row lacking a value.
+    QString templatedName(const StepRun& run, const QString& name, int index);
     std::optional<QString> transform(const RenameStep& step, const QString& namePart);
+    // What the row at view INDEX offers PATTERN, NAME being its name before the step.
+    TemplateValues templateValues(
+        const NameTemplate& pattern, const RenameStep& step, const QString& name, int index);
 
     RenamedPathPairContainer myRppcContainer;
     bool myBAddingFiles = true;
@@ -165,6 +189,11 @@ private:
     QString myStrLastRunError;
     StringsManager smManager;
     std::unique_ptr<PerlWrapper> pwRegexp;
+    // The pattern nameFromTemplate ran last, to tell a row's values again;
+    // and the field each row refused by the last run lacks.
+    RenameStep myTemplateStep;
+    QHash<const RenamedPathPair*, QString> myMissingFields;
+    QHash<QString, MediaMetadata> myMetadataCache;
 };
 
 } // namespace velno

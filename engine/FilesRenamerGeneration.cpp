@@ -50,9 +50,107 @@ template <typename CaseMapping> QString mappedKeepingLoneSurrogates(const QStrin
     return result;
 }
 
+// The code point that ends at position - 1, or that starts at position,
+// with the position moved past it; a lone surrogate stands for itself.
+char32_t codePointBefore(const QString& text, qsizetype& position)
+{
+    --position;
+    if (text[position].isLowSurrogate() && position > 0 && text[position - 1].isHighSurrogate()) {
+        --position;
+        return QChar::surrogateToUcs4(text[position], text[position + 1]);
+    }
+    return text[position].unicode();
+}
+
+char32_t codePointAt(const QString& text, qsizetype& position)
+{
+    if (text[position].isHighSurrogate() && position + 1 < text.size()
+        && text[position + 1].isLowSurrogate()) {
+        position += 2;
+        return QChar::surrogateToUcs4(text[position - 2], text[position - 1]);
+    }
+    return text[position++].unicode();
+}
+
+bool isCased(char32_t c)
+{
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Letter_Uppercase || category == QChar::Letter_Lowercase
+        || category == QChar::Letter_Titlecase;
+}
+
+// Unicode's Case_Ignorable: marks, format characters, modifiers, and the
+// apostrophes, stops and colons that may stand inside a word.
+bool isCaseIgnorable(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+    case QChar::Letter_Modifier:
+    case QChar::Symbol_Modifier:
+        return true;
+    default:
+        break;
+    }
+    static constexpr char32_t insideWord[] = { 0x27, 0x2e, 0x3a, 0xb7, 0x387, 0x55f, 0x5f4, 0x2018, 0x2019,
+        0x2024, 0x2027, 0xfe13, 0xfe52, 0xfe55, 0xff07, 0xff0e, 0xff1a };
+    return std::find(std::begin(insideWord), std::end(insideWord), c) != std::end(insideWord);
+}
+
+// Unicode's Final_Sigma: a cased letter before the sigma and none after it,
+// case-ignorable characters passed over on both sides.
+bool isFinalSigma(const QString& text, qsizetype sigma)
+{
+    qsizetype before = sigma;
+    char32_t c = 0;
+    do {
+        if (before == 0) {
+            return false;
+        }
+        c = codePointBefore(text, before);
+    } while (isCaseIgnorable(c));
+    if (!isCased(c)) {
+        return false;
+    }
+    qsizetype after = sigma + 1;
+    while (after < text.size()) {
+        c = codePointAt(text, after);
+        if (!isCaseIgnorable(c)) {
+            return !isCased(c);
+        }
+    }
+    return true;
+}
+
+// The text from begin to end in lower case, the rest of the text its
+// context. QString's mapping gives capital sigma one lower case; at the end
+// of a word it is final sigma.
+QString lowercaseString(const QString& text, qsizetype begin, qsizetype end)
+{
+    constexpr char16_t capitalSigma = 0x03a3;
+    const auto lower = [&text](qsizetype from, qsizetype to) {
+        return mappedKeepingLoneSurrogates(
+            text.sliced(from, to - from), [](const QString& run) { return run.toLower(); });
+    };
+    qsizetype sigma = text.indexOf(QChar(capitalSigma), begin);
+    if (sigma < 0 || sigma >= end) {
+        return lower(begin, end);
+    }
+    QString result;
+    qsizetype runStart = begin;
+    for (; sigma >= 0 && sigma < end; sigma = text.indexOf(QChar(capitalSigma), sigma + 1)) {
+        result += lower(runStart, sigma);
+        result += QChar(isFinalSigma(text, sigma) ? u'\u03c2' : u'\u03c3');
+        runStart = sigma + 1;
+    }
+    result += lower(runStart, end);
+    return result;
+}
+
 QString lowercaseString(const QString& text)
 {
-    return mappedKeepingLoneSurrogates(text, [](const QString& run) { return run.toLower(); });
+    return lowercaseString(text, 0, text.size());
 }
 
 QString uppercaseString(const QString& text)
@@ -92,7 +190,7 @@ QString capitalizedString(const QString& text)
         } else {
             result.append(QChar(char16_t(titled)));
         }
-        result.append(lowercaseString(text.sliced(firstEnd, wordEnd - firstEnd)));
+        result.append(lowercaseString(text, firstEnd, wordEnd));
         position = wordEnd;
     }
     return result;
@@ -298,6 +396,10 @@ int FilesRenamer::makeRenamedFilenamesWithRecipe(const Recipe& recipe)
         if (step.enabled) {
             steps.push_back(&step);
         }
+        // The last pattern is the one whose fields templateFieldValuesAtIndex tells.
+        if (step.enabled && step.method == StepMethod::Template) {
+            myTemplateStep = step;
+        }
     }
     const int count = myRppcContainer.count();
     // Each preview looks at the file systems again: a stick may have changed.
@@ -307,6 +409,9 @@ int FilesRenamer::makeRenamedFilenamesWithRecipe(const Recipe& recipe)
     // an exception from it stops the run at that row, as the driver does.
     std::vector<QString> names;
     std::vector<bool> rejected(std::size_t(count), false);
+    // For a row a pattern refused: the field its file lacks.
+    std::vector<QString> missing(static_cast<std::size_t>(count));
+    myMissingFields.clear();
     const auto currentName = [&](int index) {
         return names.empty() ? myRppcContainer.sourceLastPathComponentAtViewIndex(index)
                              : names[std::size_t(index)];
@@ -322,6 +427,9 @@ int FilesRenamer::makeRenamedFilenamesWithRecipe(const Recipe& recipe)
                 next[std::size_t(index)] = nameAfterStep(run, currentName(index), index);
             } catch (const InvalidRegularExpressionException&) {
                 rejected[std::size_t(index)] = true;
+            } catch (const MissingTemplateValueException& e) {
+                rejected[std::size_t(index)] = true;
+                missing[std::size_t(index)] = e.field();
             }
         }
         names = std::move(next);
@@ -341,10 +449,17 @@ int FilesRenamer::makeRenamedFilenamesWithRecipe(const Recipe& recipe)
         if (!rejected[std::size_t(index)]) {
             try {
                 name = last ? nameAfterStep(*last, currentName(index), index) : currentName(index);
-            } catch (const InvalidRegularExpressionException&) { }
+            } catch (const InvalidRegularExpressionException&) {
+            } catch (const MissingTemplateValueException& e) {
+                missing[std::size_t(index)] = e.field();
+            }
         }
         if (name) {
             myRppcContainer.setDestinationLastPathComponent(*name, index);
+        } else if (!missing[std::size_t(index)].isEmpty()) {
+            RenamedPathPair* pair = myRppcContainer.pathPairAtViewIndex(index);
+            pair->setPathPairStateToMissingValue();
+            myMissingFields.insert(pair, missing[std::size_t(index)]);
         } else {
             myRppcContainer.pathPairAtViewIndex(index)->setPathPairStateToInvalidRegrep();
         }
@@ -380,6 +495,9 @@ QString FilesRenamer::nameAfterStep(const StepRun& run, const QString& name, int
     const RenameStep& step = run.step;
     if (step.method == StepMethod::Number) {
         return numberedName(run, name, index);
+    }
+    if (step.method == StepMethod::Template) {
+        return templatedName(run, name, index);
     }
     if (!step.preservingExtension) {
         return stringAppendedExtension(QString(), transform(step, name));
@@ -431,6 +549,7 @@ std::optional<QString> FilesRenamer::transform(const RenameStep& step, const QSt
     case StepMethod::RemoveExtension:
         return stringByDeletingPathExtension(name);
     case StepMethod::Number:
+    case StepMethod::Template:
         break;
     }
     return std::nullopt;

@@ -47,11 +47,17 @@ FilesRenamer::StepRun FilesRenamer::startStep(const RenameStep& step, int count)
     StepRun run { step };
     if (step.method == StepMethod::Number) {
         const StepArguments& a = step.arguments;
-        // In 64 bits: neither the width's number nor a row's number can
-        // overflow for any 32-bit first number, step and row count.
-        const std::int64_t lastNumberForWidth = std::int64_t(count) + a.firstNumber - 1;
-        const qsizetype commonWidth = QString::number(lastNumberForWidth).size();
+        // The common width is that of the widest number the run writes:
+        // the first or the last, whatever the step (the numbers between
+        // are nearer zero on their side of it). In 64 bits: no row's number
+        // can overflow for any 32-bit first number, step and row count.
+        const std::int64_t lastNumber = a.firstNumber + std::int64_t(a.stepValue) * std::max(count - 1, 0);
+        const qsizetype commonWidth
+            = std::max(QString::number(a.firstNumber).size(), QString::number(lastNumber).size());
         run.figures = a.sameFigures && commonWidth >= a.minimumFigures ? int(commonWidth) : a.minimumFigures;
+    }
+    if (step.method == StepMethod::Template) {
+        run.pattern = NameTemplate::parse(step.arguments.pattern);
     }
     return run;
 }

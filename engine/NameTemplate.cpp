@@ -208,13 +208,13 @@ QString formatError(const TemplateFieldInfo& info, const QString& format)
 const std::vector<TemplateFieldInfo>& templateFields()
 {
     static const std::vector<TemplateFieldInfo> fields = {
-        { "name", TemplateField::Name, TemplateFieldKind::Text,
-            "the old name (without its extension when it is kept)", "{name}" },
-        { "ext", TemplateField::Extension, TemplateFieldKind::Text, "the old extension", "{ext}" },
-        { "n", TemplateField::Number, TemplateFieldKind::Number,
-            "the row's number in view order, from the start by the step", "{n:03}" },
-        { "date", TemplateField::Date, TemplateFieldKind::Date,
-            "date taken of a photo, recording date of a song or video", "{date:%Y-%m-%d %H.%M.%S}" },
+        { "name", TemplateField::Name, TemplateFieldKind::Text, "old name (without extension if kept)",
+            "{name}" },
+        { "ext", TemplateField::Extension, TemplateFieldKind::Text, "old extension", "{ext}" },
+        { "n", TemplateField::Number, TemplateFieldKind::Number, "row number in view order (start, step)",
+            "{n:03}" },
+        { "date", TemplateField::Date, TemplateFieldKind::Date, "photo taken, song or video recorded",
+            "{date:%Y-%m-%d %H.%M.%S}" },
         { "camera", TemplateField::Camera, TemplateFieldKind::Text, "camera make and model", "{camera}" },
         { "artist", TemplateField::Artist, TemplateFieldKind::Text, "artist tag", "{artist}" },
         { "album", TemplateField::Album, TemplateFieldKind::Text, "album tag", "{album}" },
@@ -222,10 +222,10 @@ const std::vector<TemplateFieldInfo>& templateFields()
         { "track", TemplateField::Track, TemplateFieldKind::Number, "track number", "{track:02}" },
         { "year", TemplateField::Year, TemplateFieldKind::Number, "year tag", "{year}" },
         { "genre", TemplateField::Genre, TemplateFieldKind::Text, "genre tag", "{genre}" },
-        { "modified", TemplateField::Modified, TemplateFieldKind::Date, "date the file was last modified",
+        { "modified", TemplateField::Modified, TemplateFieldKind::Date, "file last modified",
             "{modified:%Y%m%d}" },
-        { "created", TemplateField::Created, TemplateFieldKind::Date,
-            "date the file was created (else modified)", "{created:%Y-%m-%d}" },
+        { "created", TemplateField::Created, TemplateFieldKind::Date, "file created (else modified)",
+            "{created:%Y-%m-%d}" },
     };
     return fields;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace velno {
@@ -72,6 +73,22 @@ struct TemplateExpansion
     std::optional<QString> text;
     // Then the first field of that place, as the pattern names it.
     QString missingField;
+};
+
+// A row's file lacks a value its pattern needs: the row gets no name and is
+// refused (PPS_MISSING_VALUE). Thrown out of a step as a rejected expression
+// is, and caught by the same driver.
+class MissingTemplateValueException : public std::runtime_error
+{
+public:
+    explicit MissingTemplateValueException(const QString& field)
+        : std::runtime_error("Missing Template Value")
+        , myStrField(field)
+    { }
+    const QString& field() const { return myStrField; }
+
+private:
+    QString myStrField;
 };
 
 // A name pattern: text with fields in braces. "{date:%Y-%m-%d} {title}",

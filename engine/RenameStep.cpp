@@ -1,5 +1,6 @@
 #include "engine/RenameStep.h"
 
+#include "engine/NameTemplate.h"
 #include "engine/Recipe.h"
 
 #include <array>
@@ -32,6 +33,7 @@ constexpr std::array methodTable = {
     MethodEntry { StepMethod::AddExtension, "add-extension"_L1 },
     MethodEntry { StepMethod::ChangeExtension, "change-extension"_L1 },
     MethodEntry { StepMethod::RemoveExtension, "remove-extension"_L1 },
+    MethodEntry { StepMethod::Template, "template"_L1 },
 };
 
 constexpr std::array allMethods = [] {
@@ -66,6 +68,7 @@ constexpr unsigned removeMethods
 constexpr unsigned replace = bit(StepMethod::Replace);
 constexpr unsigned number = bit(StepMethod::Number);
 constexpr unsigned range = bit(StepMethod::RemoveRange);
+constexpr unsigned pattern = bit(StepMethod::Template);
 
 const StepArgument argumentTable[] = {
     { "find"_L1, &StepArguments::find, replace },
@@ -80,10 +83,11 @@ const StepArgument argumentTable[] = {
     { "prefix"_L1, &StepArguments::prefix, number },
     { "suffix"_L1, &StepArguments::suffix, number },
     { "extension"_L1, &StepArguments::extension, number },
-    { "start"_L1, &StepArguments::firstNumber, number },
-    { "step"_L1, &StepArguments::stepValue, number },
+    { "start"_L1, &StepArguments::firstNumber, number | pattern },
+    { "step"_L1, &StepArguments::stepValue, number | pattern },
     { "digits"_L1, &StepArguments::minimumFigures, number },
     { "same-width"_L1, &StepArguments::sameFigures, number },
+    { "pattern"_L1, &StepArguments::pattern, pattern },
 };
 
 } // namespace
@@ -103,6 +107,12 @@ std::optional<QString> RenameStep::argumentError() const
     }
     if (method == StepMethod::RemoveRange && arguments.from < 1) {
         return u"from counts from 1 and must be 1 or more, not "_s + QString::number(arguments.from);
+    }
+    if (method == StepMethod::Template) {
+        const NameTemplate parsed = NameTemplate::parse(arguments.pattern);
+        if (!parsed.isValid()) {
+            return u"pattern: "_s + parsed.errorMessage();
+        }
     }
     return std::nullopt;
 }

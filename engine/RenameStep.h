@@ -30,6 +30,7 @@ enum class StepMethod : int
     AddExtension = 11,
     ChangeExtension = 12,
     RemoveExtension = 13,
+    Template = 14,
 };
 
 // The arguments of every kind of step, each typed. A step of one kind keeps
@@ -58,6 +59,9 @@ struct StepArguments
     int stepValue = 1;
     int minimumFigures = 1;
     bool sameFigures = false;
+    // Template: the name pattern (NameTemplate); it numbers {n} by
+    // firstNumber and stepValue.
+    QString pattern;
 
     friend bool operator==(const StepArguments&, const StepArguments&) = default;
 };

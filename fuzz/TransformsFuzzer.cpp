@@ -87,8 +87,13 @@ void checkRow(const FilesRenamer& renamer, int row)
         // Renamed in place: one component, beside the source.
         VELNO_FUZZ_CHECK(!destination.isEmpty() && !isBrokenName(destination));
     }
-    if (state == PPS_NO_NAME || state == PPS_INVALID_CHARACTER) {
+    if (state == PPS_INVALID_CHARACTER) {
         VELNO_FUZZ_CHECK(destination.isEmpty());
+    }
+    if (state == PPS_NO_NAME) {
+        // None, or the folder itself or its parent as proposed.
+        const QString last = destination.section(QLatin1Char('/'), -1);
+        VELNO_FUZZ_CHECK(destination.isEmpty() || last == QLatin1String(".") || last == QLatin1String(".."));
     }
     if (state == PPS_VALID) {
         VELNO_FUZZ_CHECK(destination.size() <= 255 && !destination.startsWith(QLatin1Char('.')));

@@ -19,6 +19,9 @@ enum PathPairState : std::int32_t
     PPS_INVALID_CHARACTER = 8,
     // Another ticked row of the batch would get the same new name.
     PPS_DUPLICATE = 9,
+    // A name pattern needs a value the file does not hold (no date taken,
+    // no title tag) and offers no alternative that it holds.
+    PPS_MISSING_VALUE = 10,
 };
 
 // States that let a run go ahead; every other state refuses it.

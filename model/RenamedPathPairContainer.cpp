@@ -299,6 +299,33 @@ void RenamedPathPairContainer::sortViewOrderBy(int sortOrder)
     }
 }
 
+void RenamedPathPairContainer::sortViewOrderByDate(
+    const std::function<std::optional<QDateTime>(const RenamedPathPair&)>& dateOf, bool reverse)
+{
+    struct DatedItem
+    {
+        Entry* entry;
+        std::optional<QDateTime> date;
+    };
+    std::vector<DatedItem> items;
+    items.reserve(d->viewOrder.size());
+    for (Entry* entry : d->viewOrder) {
+        items.push_back({ entry, dateOf(entry->pair) });
+    }
+    mergeSort(items, [reverse](const DatedItem& a, const DatedItem& b) {
+        if (a.date.has_value() != b.date.has_value()) {
+            return a.date ? OrderedAscending : OrderedDescending;
+        }
+        if (a.date && *a.date != *b.date) {
+            return (*a.date < *b.date) != reverse ? OrderedAscending : OrderedDescending;
+        }
+        return a.entry->pair.compare(b.entry->pair);
+    });
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        d->viewOrder[i] = items[i].entry;
+    }
+}
+
 QString RenamedPathPairContainer::description() const
 {
     QStringList lines;

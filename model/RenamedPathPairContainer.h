@@ -5,10 +5,13 @@
 #include "model/RenamedPathPair.h"
 #include "model/SortOrder.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace velno {
@@ -67,6 +70,11 @@ public:
     void setRenameOutcome(int renamingIndex, const RenameOutcome& outcome);
 
     void sortViewOrderBy(int sortOrder);
+    // Ours: by a date the caller reads once per pair, oldest first (newest
+    // when reverse); pairs without one follow, in name order, as do pairs of
+    // one date.
+    void sortViewOrderByDate(
+        const std::function<std::optional<QDateTime>(const RenamedPathPair&)>& dateOf, bool reverse);
 
     QString description() const;
 

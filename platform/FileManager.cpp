@@ -15,6 +15,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -337,7 +338,20 @@ std::optional<QByteArray> FileManager::contentsAtPath(const QString& path, qsize
 
 QString homeDirectory()
 {
-    return QDir::homePath();
+    // Where HOME is unset or not absolute, the password database says: a
+    // home of "/" would put the user's folders at the root.
+    QString home = decodeFileName(qgetenv("HOME"));
+    if (!home.startsWith(u'/')) {
+        const passwd* entry = ::getpwuid(::geteuid());
+        home = entry && entry->pw_dir ? decodeFileName(entry->pw_dir) : QString();
+    }
+    if (!home.startsWith(u'/')) {
+        return QDir::rootPath();
+    }
+    while (home.size() > 1 && home.endsWith(u'/')) {
+        home.chop(1);
+    }
+    return home;
 }
 
 } // namespace velno

@@ -120,7 +120,8 @@ protected:
     static void setInstance(FileManager* manager);
 };
 
-// The user's home directory, absolute.
+// The user's home directory, absolute: HOME, or where it is unset or not
+// absolute, the password database's.
 QString homeDirectory();
 
 } // namespace velno

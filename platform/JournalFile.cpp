@@ -2,6 +2,7 @@
 
 #include "platform/FileManager.h"
 #include "platform/FileNameCodec.h"
+#include "platform/PathString.h"
 
 #include <cerrno>
 #include <cstring>
@@ -44,7 +45,7 @@ QString journalFolderPath()
 {
     QString stateHome = decodeFileName(qgetenv("XDG_STATE_HOME"));
     if (!stateHome.startsWith(u'/')) {
-        stateHome = homeDirectory() + u"/.local/state"_s;
+        stateHome = stringByAppendingPathComponent(homeDirectory(), u".local/state"_s);
     }
     return stateHome + u"/velno/journal"_s;
 }

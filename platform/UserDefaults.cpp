@@ -1,7 +1,10 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/FileManager.h"
+#include "platform/FileNameCodec.h"
+#include "platform/PathString.h"
+
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace velno {
 
@@ -10,9 +13,13 @@ namespace {
 QString defaultStorePath()
 {
     // QSettings' own UserScope path is fixed at its first use in a process;
-    // asking QStandardPaths each time follows XDG_CONFIG_HOME as it is now.
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/velno/velno.ini");
+    // reading XDG_CONFIG_HOME each time follows it as it is now. Not through
+    // QStandardPaths: without HOME it would give "//.config".
+    QString configHome = decodeFileName(qgetenv("XDG_CONFIG_HOME"));
+    if (!configHome.startsWith(u'/')) {
+        configHome = stringByAppendingPathComponent(homeDirectory(), QStringLiteral(".config"));
+    }
+    return stringByAppendingPathComponent(configHome, QStringLiteral("velno/velno.ini"));
 }
 
 } // namespace
@@ -68,6 +75,20 @@ QByteArray UserDefaults::dataForKey(const QString& key) const
     return stored.typeId() == QMetaType::QByteArray ? stored.toByteArray() : QByteArray();
 }
 
+QString UserDefaults::stringForKey(const QString& key) const
+{
+    const QVariant stored = value(key);
+    switch (stored.typeId()) {
+    case QMetaType::QString:
+        return stored.toString();
+    case QMetaType::QStringList:
+        // A hand-written value with an unquoted comma reads as a list.
+        return stored.toStringList().join(QStringLiteral(", "));
+    default:
+        return QString();
+    }
+}
+
 void UserDefaults::setInteger(int value, const QString& key)
 {
     myPending.insert(key, QVariant::fromValue(value));
@@ -86,6 +107,11 @@ void UserDefaults::setObject(const QStringList& value, const QString& key)
 }
 
 void UserDefaults::setData(const QByteArray& value, const QString& key)
+{
+    myPending.insert(key, QVariant::fromValue(value));
+}
+
+void UserDefaults::setString(const QString& value, const QString& key)
 {
     myPending.insert(key, QVariant::fromValue(value));
 }

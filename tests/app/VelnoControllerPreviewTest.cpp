@@ -67,17 +67,17 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
         QStringList shown; // new names as the table shows them
     };
     const Case cases[] = {
-        { "literal, every occurrence, any case, typed text swapped", MethodTag::FindAndReplace,
+        { "literal, every occurrence, any case, a colon as typed", MethodTag::FindAndReplace,
             { QStringLiteral("A:b-a:b.a:b") },
             [](VelnoController& c) {
-                c.myTxtfldFindRepFindString->setText(QStringLiteral("a/b"));
-                c.myTxtfldFindRepReplaceString->setText(QStringLiteral("c/d"));
+                c.myTxtfldFindRepFindString->setText(QStringLiteral("a:b"));
+                c.myTxtfldFindRepReplaceString->setText(QStringLiteral("c:d"));
                 setChecked(c.myBtnFindRepRegularExpression, false);
                 setChecked(c.myBtnFindRepCaseInsensitive, true);
                 setChecked(c.myBtnFindRepReplaceAllFound, true);
                 setChecked(c.myBtnFindRepPreserveExtension, true);
             },
-            { QStringLiteral("c/d-c/d.a/b") } },
+            { QStringLiteral("c:d-c:d.a:b") } },
         { "literal, first occurrence, with case, extension included", MethodTag::FindAndReplace,
             { QStringLiteral("ab-Ab.ab") },
             [](VelnoController& c) {
@@ -89,20 +89,20 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
                 setChecked(c.myBtnFindRepPreserveExtension, false);
             },
             { QStringLiteral("ab-x.ab") } },
-        { "regular expression, typed text swapped", MethodTag::FindAndReplace, { QStringLiteral("x:12.txt") },
+        { "regular expression, a colon as typed", MethodTag::FindAndReplace, { QStringLiteral("x:12.txt") },
             [](VelnoController& c) {
-                c.myTxtfldFindRepFindString->setText(QStringLiteral("x/(\\d)"));
-                c.myTxtfldFindRepReplaceString->setText(QStringLiteral("y/$1"));
+                c.myTxtfldFindRepFindString->setText(QStringLiteral("x:(\\d)"));
+                c.myTxtfldFindRepReplaceString->setText(QStringLiteral("y:$1"));
                 setChecked(c.myBtnFindRepRegularExpression, true);
                 setChecked(c.myBtnFindRepCaseInsensitive, false);
                 setChecked(c.myBtnFindRepReplaceAllFound, false);
                 setChecked(c.myBtnFindRepPreserveExtension, true);
             },
-            { QStringLiteral("y/12.txt") } },
+            { QStringLiteral("y:12.txt") } },
         { "numbering with an extension of its own", MethodTag::SequentialNumber,
             { QStringLiteral("b.txt"), QStringLiteral("a.jpg") },
             [](VelnoController& c) {
-                c.myTxtfldSeqNumPrefix->setText(QStringLiteral("p/"));
+                c.myTxtfldSeqNumPrefix->setText(QStringLiteral("p:"));
                 c.myTxtfldSeqNumSuffix->setText(QStringLiteral("_s"));
                 setChecked(c.myBtnSeqNumPreserveExtension, false);
                 c.myCmbboxSeqNumExtension->setEditText(QStringLiteral("png"));
@@ -111,7 +111,7 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
                 c.myTxtfldSeqNumLeastFigures->setText(QStringLiteral("3"));
                 setChecked(c.myBtnSeqNumSameFigures, false);
             },
-            { QStringLiteral("p/007_s.png"), QStringLiteral("p/010_s.png") } },
+            { QStringLiteral("p:007_s.png"), QStringLiteral("p:010_s.png") } },
         { "numbering keeping the extensions, one width", MethodTag::SequentialNumber,
             { QStringLiteral("b.txt"), QStringLiteral("a.jpg"), QStringLiteral("c") },
             [](VelnoController& c) {
@@ -135,8 +135,8 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
             [](VelnoController& c) { setChecked(c.myBtnChangeCasesPreserveExtension, true); },
             { QStringLiteral("Hello World.txt") } },
         { "add at the beginning", MethodTag::AddAtBeginning, { QStringLiteral("ab.txt") },
-            [](VelnoController& c) { c.myTxtfldAddCharCharacters->setText(QStringLiteral("x/")); },
-            { QStringLiteral("x/ab.txt") } },
+            [](VelnoController& c) { c.myTxtfldAddCharCharacters->setText(QStringLiteral("x:")); },
+            { QStringLiteral("x:ab.txt") } },
         { "add at the end", MethodTag::AddAtEnd, { QStringLiteral("ab.txt") },
             [](VelnoController& c) { c.myTxtfldAddCharCharacters->setText(QStringLiteral("-z")); },
             { QStringLiteral("ab.txt-z") } },
@@ -179,8 +179,19 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
             },
             { QStringLiteral("abcf.txt") } },
         { "add an extension", MethodTag::AddExtension, { QStringLiteral("ab.txt") },
-            [](VelnoController& c) { c.myCmboxAddOrRepExtExtension->setEditText(QStringLiteral("p/g")); },
-            { QStringLiteral("ab.txt.p/g") } },
+            [](VelnoController& c) { c.myCmboxAddOrRepExtExtension->setEditText(QStringLiteral("p:g")); },
+            { QStringLiteral("ab.txt.p:g") } },
+        { "an extension typed with its dot", MethodTag::AddExtension, { QStringLiteral("README") },
+            [](VelnoController& c) { c.myCmboxAddOrRepExtExtension->setEditText(QStringLiteral(".jpg")); },
+            { QStringLiteral("README.jpg") } },
+        { "numbering with an extension typed with its dot", MethodTag::SequentialNumber,
+            { QStringLiteral("b.txt") },
+            [](VelnoController& c) {
+                setChecked(c.myBtnSeqNumPreserveExtension, false);
+                c.myCmbboxSeqNumExtension->setEditText(QStringLiteral(".png"));
+                c.myTxtfldSeqNumFirstNumber->setText(QStringLiteral("1"));
+            },
+            { QStringLiteral("1.png") } },
         { "replace the extension", MethodTag::ChangeExtension, { QStringLiteral("ab.txt") },
             [](VelnoController& c) { c.myCmboxAddOrRepExtExtension->setEditText(QStringLiteral("png")); },
             { QStringLiteral("ab.png") } },
@@ -201,6 +212,24 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
         EXPECT_FALSE(c->myWindowErrorMessage->isVisible()) << c->myTxtfldErrorMessage->text().toStdString();
         EXPECT_TRUE(c->myBtnRenameNow->isEnabled());
     }
+}
+
+TEST_F(VelnoControllerPreviewTest, NamesAreTypedAndShownAsTheDiskHoldsThem)
+{
+    TestDir files;
+    files.createFiles({ QStringLiteral("10:30 meeting.txt"), QStringLiteral("t1/beach.jpg") });
+    auto c = env.startController();
+    addFiles(*c, files, { QStringLiteral("10:30 meeting.txt"), QStringLiteral("t1") });
+    EXPECT_EQ(column(*c, FilesTableModel::ColumnOld),
+        QStringList({ QStringLiteral("10:30 meeting.txt"), QStringLiteral("t1/beach.jpg") }));
+    choose(*c, MethodTag::AddAtBeginning);
+    c->myTxtfldAddCharCharacters->setText(QStringLiteral("a:b "));
+    clickShowNewNames(*c);
+    EXPECT_EQ(newNames(*c),
+        QStringList({ QStringLiteral("a:b 10:30 meeting.txt"), QStringLiteral("t1/a:b beach.jpg") }));
+    QTest::mouseClick(c->myBtnRenameNow, Qt::LeftButton);
+    EXPECT_TRUE(files.exists(QStringLiteral("a:b 10:30 meeting.txt")));
+    EXPECT_TRUE(files.exists(QStringLiteral("t1/a:b beach.jpg")));
 }
 
 TEST_F(VelnoControllerPreviewTest, PreviewResultDecidesBetweenTheRenameButtonAndTheErrorSheet)
@@ -233,7 +262,7 @@ TEST_F(VelnoControllerPreviewTest, PreviewResultDecidesBetweenTheRenameButtonAnd
         { "a leading dot", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") },
             MethodTag::FindAndReplace, find("a", ".", false), "ErrMessageDotBeginning" },
         { "a slash in a name", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") },
-            MethodTag::FindAndReplace, find("a", "x:y", false), "ErrMessageInvalidCharacter" },
+            MethodTag::FindAndReplace, find("a", "x/y", false), "ErrMessageInvalidCharacter" },
         { "a name too long", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") },
             MethodTag::FindAndReplace, find("a", longName.constData(), false), "ErrMessageLong" },
         { "every row unchanged", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") },
@@ -536,6 +565,41 @@ TEST_F(VelnoControllerPreviewTest, RefusedRowsShowTheirReasonAndTheStatusLineSum
         text("MessageRowsRefused")
             .arg(QStringLiteral("3"), QStringLiteral("4"),
                 text("SummaryExist").arg(2) + QStringLiteral(", ") + text("SummaryLong").arg(1)));
+}
+
+// Every folder as exFAT, which folds case.
+class PretendExfat : public FileManagerOverride
+{
+public:
+    std::optional<FolderFileSystem> fileSystemOfFolder(const QString& folder) override
+    {
+        std::optional<FolderFileSystem> found = FileManager::fileSystemOfFolder(folder);
+        if (found) {
+            found->kind = FileSystemKind::Exfat;
+        }
+        return found;
+    }
+    std::optional<bool> caseFlippedNameResolves(const QString&) override { return true; }
+};
+
+TEST_F(VelnoControllerPreviewTest, ANameTheFileSystemRefusesSaysWhichRuleInTheTipAndOnTheSheet)
+{
+    TestDir files;
+    files.createFiles({ QStringLiteral("a.txt"), QStringLiteral("b.txt") });
+    PretendExfat exfat;
+    auto c = env.startController();
+    addFiles(*c, files, { QStringLiteral("a.txt"), QStringLiteral("b.txt") });
+    choose(*c, MethodTag::FindAndReplace);
+    c->myTxtfldFindRepFindString->setText(QStringLiteral("a"));
+    c->myTxtfldFindRepReplaceString->setText(QStringLiteral("x:y"));
+    setChecked(c->myBtnFindRepRegularExpression, false);
+    clickShowNewNames(*c);
+    const QString rule = QStringLiteral("exFAT does not allow ':' in names.");
+    EXPECT_EQ(
+        c->myTxtfldErrorMessage->text(), text("ErrMessageInvalidCharacter") + QStringLiteral("\n\n") + rule);
+    clickOkay(*c);
+    EXPECT_FALSE(c->myBtnRenameNow->isEnabled());
+    EXPECT_EQ(c->tableModel()->index(0, FilesTableModel::ColumnNew).data(Qt::ToolTipRole).toString(), rule);
 }
 
 // Records the application's cursor whenever the engine looks at the disk.

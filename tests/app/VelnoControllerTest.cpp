@@ -4,6 +4,7 @@
 #include "app/ControlValues.h"
 #include "app/ExtensionList.h"
 #include "app/FilesAndFoldersDialog.h"
+#include "app/LocalizedStringsTable.h"
 #include "app/MethodPanels.h"
 #include "app/SettingsBinding.h"
 #include "app/Stepper.h"
@@ -84,7 +85,7 @@ TEST_F(VelnoControllerTest, DropOfFileNamesAddsThemByteForByte)
         QStringLiteral("caf") + QChar(0xDCE9) + QStringLiteral(" #1.txt"));
     EXPECT_EQ(column(*c, FilesTableModel::ColumnOld),
         QStringList({ QStringLiteral("a.txt"), c->renamer().relativeSourcePathAtIndex(1),
-            QStringLiteral("photos:sub:b.txt") }));
+            QStringLiteral("photos/sub/b.txt") }));
 }
 
 TEST_F(VelnoControllerTest, OpenPanelAddsItsChoiceOnlyWhenConfirmed)
@@ -135,8 +136,8 @@ TEST_F(VelnoControllerTest, OpenedDocumentIsAddedUnderTheIntakeSwitches)
     const Case cases[] = {
         { "a.txt", true, false, { QStringLiteral("a.txt") } },
         { "a.txt", false, false, {} },
-        { "album", true, false, { QStringLiteral("album:x.jpg") } },
-        { "album", true, true, { QStringLiteral("album"), QStringLiteral("album:x.jpg") } },
+        { "album", true, false, { QStringLiteral("album/x.jpg") } },
+        { "album", true, true, { QStringLiteral("album"), QStringLiteral("album/x.jpg") } },
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.path);
@@ -178,6 +179,55 @@ TEST_F(VelnoControllerTest, IntakeSwitchesAndTheNumberingExtensionBoxFollowTheir
             QTest::mouseClick(testCase.box, Qt::LeftButton);
             EXPECT_EQ(testCase.follows(), stateOf(testCase.box) == 1);
         }
+    }
+}
+
+TEST_F(VelnoControllerTest, IntakeSaysWhatItDidNotAdd)
+{
+    installLocalizedStringsTable();
+    TestDir files;
+    files.createFiles({ QStringLiteral("a.txt"), QStringLiteral("album/x.jpg") });
+    struct Case
+    {
+        const char* what;
+        QStringList before; // added first
+        QStringList paths;
+        bool addFiles;
+        bool addFolders;
+        bool contents;
+        QStringList rows;
+        QString status;
+    };
+    const Case cases[] = {
+        { "a path that does not exist", {}, { QStringLiteral("a.txt"), QStringLiteral("gone.txt") }, true,
+            false, true, { QStringLiteral("a.txt") },
+            text("MessageNotFoundOne").arg(files.absolute(QStringLiteral("gone.txt"))) },
+        { "two that do not exist", {}, { QStringLiteral("gone.txt"), QStringLiteral("gone2.txt") }, true,
+            false, true, {}, text("MessageNotFoundMany").arg(QStringLiteral("2")) },
+        { "a folder with both folder switches off", {}, { QStringLiteral("album") }, true, false, false, {},
+            text("MessageNothingAddedFolders") },
+        { "a file with Add files off", {}, { QStringLiteral("a.txt") }, false, true, true, {},
+            text("MessageNothingAddedFiles") },
+        { "what the list holds already", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") }, true,
+            false, true, { QStringLiteral("a.txt") }, text("MessageNothingAdded") },
+        { "a folder's contents", {}, { QStringLiteral("album") }, true, false, true,
+            { QStringLiteral("album/x.jpg") }, QString() },
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        AppEnvironment fresh;
+        auto c = fresh.startController();
+        addFiles(*c, files, testCase.before);
+        c->setAddFiles(testCase.addFiles);
+        c->setAddFolders(testCase.addFolders);
+        c->setRecurseFolder(testCase.contents);
+        c->myTxtfldStatusMessage->setText(QStringLiteral("Done."));
+        c->myPidIndicator->setValue(c->myPidIndicator->maximum());
+        addFiles(*c, files, testCase.paths);
+        EXPECT_EQ(column(*c, FilesTableModel::ColumnOld), testCase.rows);
+        EXPECT_EQ(c->myTxtfldStatusMessage->text(), testCase.status);
+        // The last run's status and bar go with the list they told of.
+        EXPECT_EQ(c->myPidIndicator->value(), 0);
     }
 }
 
@@ -232,7 +282,7 @@ TEST_F(VelnoControllerTest, SortPopupReordersByTagAndNamesStayWithTheirRows)
     }
 }
 
-TEST_F(VelnoControllerTest, TableShowsNamesSwappedAndTicksOnlyRenamableRows)
+TEST_F(VelnoControllerTest, TableShowsNamesAsOnDiskAndTicksOnlyRenamableRows)
 {
     TestDir files;
     files.createFiles({ QStringLiteral("a.txt"), QStringLiteral("x:y.txt"), QStringLiteral("b.txt"),
@@ -244,7 +294,7 @@ TEST_F(VelnoControllerTest, TableShowsNamesSwappedAndTicksOnlyRenamableRows)
         files.absolute(QStringLiteral("b.txt")) });
     ASSERT_EQ(model->rowCount(), 3);
     EXPECT_EQ(column(*c, FilesTableModel::ColumnOld),
-        QStringList({ QStringLiteral("a.txt"), QStringLiteral("x/y.txt"), QStringLiteral("b.txt") }));
+        QStringList({ QStringLiteral("a.txt"), QStringLiteral("x:y.txt"), QStringLiteral("b.txt") }));
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);
         const QModelIndex tick = model->index(row, FilesTableModel::ColumnOnOff);
@@ -257,7 +307,7 @@ TEST_F(VelnoControllerTest, TableShowsNamesSwappedAndTicksOnlyRenamableRows)
     // "b.txt" becomes "zb.txt", which is there already.
     model->reloadData([&] { c->renamer().addStringAtBegging(QStringLiteral("z")); });
     EXPECT_EQ(column(*c, FilesTableModel::ColumnNew),
-        QStringList({ QStringLiteral("za.txt"), QStringLiteral("zx/y.txt"), QStringLiteral("zb.txt") }));
+        QStringList({ QStringLiteral("za.txt"), QStringLiteral("zx:y.txt"), QStringLiteral("zb.txt") }));
     struct Case
     {
         int row;
@@ -282,11 +332,13 @@ TEST_F(VelnoControllerTest, TableShowsNamesSwappedAndTicksOnlyRenamableRows)
     EXPECT_TRUE(model->setData(first, Qt::Checked, Qt::CheckStateRole));
     EXPECT_TRUE(c->renamer().actualRenamingAtIndex(0));
 
-    // The row that cannot be renamed refuses the tick; names cannot be edited.
+    // The row that cannot be renamed refuses the tick; old names cannot be
+    // edited (new names can: see NamesByHandTest).
     model->setData(model->index(2, FilesTableModel::ColumnOnOff), Qt::Checked, Qt::CheckStateRole);
     EXPECT_FALSE(c->renamer().actualRenamingAtIndex(2));
     EXPECT_FALSE(
-        model->setData(model->index(0, FilesTableModel::ColumnNew), QStringLiteral("q"), Qt::EditRole));
+        model->setData(model->index(0, FilesTableModel::ColumnOld), QStringLiteral("q"), Qt::EditRole));
+    EXPECT_FALSE(model->flags(model->index(0, FilesTableModel::ColumnOld)).testFlag(Qt::ItemIsEditable));
     EXPECT_EQ(c->renamer().relativeDestinationPathAtIndex(0), QStringLiteral("za.txt"));
 }
 

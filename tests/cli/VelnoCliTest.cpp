@@ -428,20 +428,30 @@ TEST_F(VelnoCliTest, FailedMovesExitThreeAndLoseNothing)
     EXPECT_EQ(dir.listing(), QStringList({ u"a.txt"_s, u"x2.txt"_s }));
 }
 
-TEST_F(VelnoCliTest, RegexWithoutItsScriptExitsFour)
+TEST_F(VelnoCliTest, RegexWithoutItsScriptsExitsFour)
 {
-    // A copy of the program whose resources folder holds no script.
-    TestDir prefix;
-    prefix.createFolder(u"bin"_s);
-    const QString copy = prefix.absolute(u"bin/velno-cli"_s);
-    ASSERT_TRUE(QFile::copy(builtProgram(), copy));
     dir.createFile(u"a.txt"_s);
-    const CliResult result = runProgram(copy,
-        { u"replace"_s, u"a"_s, u"b"_s, u"--regex"_s, u"--apply"_s, u"--json"_s, u"a.txt"_s }, dir.path());
-    EXPECT_EQ(result.exitCode, 4);
-    EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
-    EXPECT_TRUE(result.err.contains("regular-expression interpreter")) << result.err.toStdString();
-    EXPECT_EQ(dir.listing(), QStringList({ u"a.txt"_s }));
+    // Copies of the program whose resources folder holds no script, or
+    // regex.pl without the general code it loads for some arguments.
+    for (const QStringList& scripts : { QStringList(), QStringList { u"regex.pl"_s } }) {
+        SCOPED_TRACE(scripts.join(u' ').toStdString());
+        TestDir prefix;
+        prefix.createFolder(u"bin"_s);
+        prefix.createFolder(u"share/velno"_s);
+        const QString copy = prefix.absolute(u"bin/velno-cli"_s);
+        ASSERT_TRUE(QFile::copy(builtProgram(), copy));
+        for (const QString& script : scripts) {
+            ASSERT_TRUE(QFile::copy(QStringLiteral(VELNO_BIN_DIR "/../share/velno/") + script,
+                prefix.absolute(u"share/velno/"_s + script)));
+        }
+        const CliResult result = runProgram(copy,
+            { u"replace"_s, u"a"_s, u"b"_s, u"--regex"_s, u"--apply"_s, u"--json"_s, u"a.txt"_s },
+            dir.path());
+        EXPECT_EQ(result.exitCode, 4);
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+        EXPECT_TRUE(result.err.contains("regular-expression interpreter")) << result.err.toStdString();
+        EXPECT_EQ(dir.listing(), QStringList({ u"a.txt"_s }));
+    }
 }
 
 TEST_F(VelnoCliTest, NamesWithSpacesNonAsciiAndLeadingDashes)
@@ -525,6 +535,109 @@ protected:
     velno::test::TemporaryStateHome state;
 };
 
+// A plan exported with --csv, changed as a spreadsheet would, read back by
+// from-list, renamed and undone, each step its own process.
+TEST_F(VelnoCliUndoTest, AnExportedPlanEditedAndReadBackRenamesAndUndoes)
+{
+    dir.createFiles({ u"a.txt"_s, u"b, c.txt"_s, u"keep.txt"_s });
+    dir.createFileBytes("caf\xe9.txt");
+    const CliResult exported
+        = cli({ u"upper"_s, u"--keep-extension"_s, u"--csv"_s, u"--sort"_s, u"name"_s, u"."_s });
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    const QByteArray folder = QFile::encodeName(dir.path());
+    EXPECT_EQ(exported.out,
+        "old path,new path,state\n" + folder + "/a.txt," + folder + "/A.txt,case only\n\"" + folder
+            + "/b, c.txt\",\"" + folder + "/B, C.txt\",case only\n" + folder + "/caf\\xE9.txt," + folder
+            + "/CAF\\xE9.txt,case only\n" + folder + "/keep.txt," + folder + "/KEEP.txt,case only\n");
+
+    QByteArray edited = exported.out;
+    edited.replace(folder + "/A.txt", "alpha.txt");
+    // Lines of the list that it does not name keep their names.
+    edited.replace(folder + "/keep.txt," + folder + "/KEEP.txt,case only\n", "");
+    QFile list(dir.absolute(u"plan.csv"_s));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(edited);
+    list.close();
+
+    const CliResult renamed = cli({ u"from-list"_s, u"plan.csv"_s, u"--apply"_s, u"--json"_s, u"."_s });
+    ASSERT_EQ(renamed.exitCode, 0) << renamed.err.toStdString();
+    EXPECT_TRUE(dir.exists(u"alpha.txt"_s));
+    EXPECT_TRUE(dir.exists(u"B, C.txt"_s));
+    EXPECT_TRUE(dir.exists(u"keep.txt"_s));
+    EXPECT_TRUE(dir.exists(u"plan.csv"_s));
+    struct stat info;
+    EXPECT_EQ(::lstat((folder + "/CAF\xe9.txt").constData(), &info), 0);
+
+    EXPECT_EQ(cli({ u"undo"_s }).exitCode, 0);
+    EXPECT_TRUE(dir.exists(u"a.txt"_s));
+    EXPECT_TRUE(dir.exists(u"b, c.txt"_s));
+    EXPECT_EQ(::lstat((folder + "/caf\xe9.txt").constData(), &info), 0);
+    ::unlink((folder + "/caf\xe9.txt").constData());
+}
+
+TEST_F(VelnoCliTest, AListThatCannotBeUsedSaysWhichLineAndRenamesNothing)
+{
+    dir.createFiles({ u"a.txt"_s, u"sub/b.txt"_s });
+    struct Case
+    {
+        QByteArray list;
+        QStringList paths;
+        const char* said;
+    };
+    const Case cases[] = {
+        { "a.txt,x.txt\n\"b.txt,y.txt\n", {}, "list.csv:2: a quoted field is never closed" },
+        { "a.txt,x.txt\nnope.txt,y.txt\n", {}, "list.csv:2: no such file or folder" },
+        { "a.txt,x.txt\nsub/b.txt,y.txt\n", { u"sub"_s }, "list.csv:1: the old path is not among the items" },
+        { "a.txt,x.txt\nbad\xff,y.txt\n", {}, "list.csv:2: the line holds bytes that are not UTF-8" },
+    };
+    for (const Case& c : cases) {
+        QFile list(dir.absolute(u"list.csv"_s));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        list.write(c.list);
+        list.close();
+        const QStringList arguments = QStringList { u"from-list"_s, u"list.csv"_s, u"--apply"_s } + c.paths;
+        SCOPED_TRACE(traceOf(arguments));
+        const CliResult result = cli(arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_TRUE(result.err.contains(c.said)) << result.err.toStdString();
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+        EXPECT_EQ(dir.listing(), (QStringList { u"a.txt"_s, u"list.csv"_s, u"sub/"_s, u"sub/b.txt"_s }));
+    }
+}
+
+TEST_F(VelnoCliUndoTest, OutputThatCannotBeWrittenExitsOneAndSaysWhatWasDone)
+{
+    dir.createFiles({ u"a"_s, u"b"_s });
+    struct Case
+    {
+        QStringList arguments;
+        const char* said;
+        QStringList listing;
+    };
+    const Case cases[] = {
+        { { u"upper"_s, u"a"_s, u"b"_s }, nullptr, { u"a"_s, u"b"_s } },
+        { { u"upper"_s, u"a"_s, u"b"_s, u"--apply"_s }, "the rename was done: 2 renamed",
+            { u"A"_s, u"B"_s } },
+        { { u"undo"_s }, "the undo was done: 2 restored", { u"a"_s, u"b"_s } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(traceOf(c.arguments));
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.setStandardOutputFile(u"/dev/full"_s);
+        process.start(builtProgram(), c.arguments);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QByteArray err = process.readAllStandardError();
+        EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains("write error on standard output")) << err.toStdString();
+        EXPECT_EQ(c.said != nullptr, err.contains("was done")) << err.toStdString();
+        if (c.said) {
+            EXPECT_TRUE(err.contains(c.said)) << err.toStdString();
+        }
+        EXPECT_EQ(dir.listing(), c.listing);
+    }
+}
+
 TEST_F(VelnoCliUndoTest, UndoInANewProcessRestoresTheLastRunThenTheOneBefore)
 {
     dir.createFile(u"a.txt"_s, "alpha");
@@ -588,6 +701,93 @@ TEST_F(VelnoCliUndoTest, WithoutAJournalNothingIsRenamedAndTheExitIsThree)
     EXPECT_FALSE(result.json()["applied"_L1].toBool());
     EXPECT_TRUE(result.err.contains("the undo journal cannot be written")) << result.err.toStdString();
     EXPECT_EQ(dir.listing(), QStringList({ u"a.txt"_s }));
+}
+
+class VelnoCliRecipeTest : public VelnoCliTest
+{
+protected:
+    velno::test::TemporaryConfigHome config;
+};
+
+TEST_F(VelnoCliRecipeTest, AStepSavedAsAPresetIsListedAndRunsInALaterProcess)
+{
+    dir.createFiles({ u"a_b.txt"_s, u"c_d.txt"_s });
+    const CliResult saved
+        = cli({ u"replace"_s, u"_"_s, u" "_s, u"a_b.txt"_s, u"--save-preset"_s, u"spaces"_s });
+    EXPECT_EQ(saved.exitCode, 0) << saved.err.toStdString();
+    EXPECT_TRUE(saved.err.contains("saved as preset spaces"));
+    EXPECT_TRUE(config.exists(u"velno/presets/spaces.json"_s));
+
+    const CliResult listed = cli({ u"presets"_s });
+    EXPECT_EQ(listed.exitCode, 0);
+    EXPECT_EQ(listed.out, "spaces  replace\n");
+    const QJsonObject listedJson = cli({ u"presets"_s, u"--json"_s }).json();
+    EXPECT_EQ(listedJson["presets"_L1][0]["name"_L1].toString(), u"spaces"_s);
+    EXPECT_EQ(listedJson["presets"_L1][0]["steps"_L1][0].toString(), u"replace"_s);
+
+    const CliResult ran = cli({ u"run"_s, u"spaces"_s, u"c_d.txt"_s, u"--json"_s, u"--apply"_s });
+    EXPECT_EQ(ran.exitCode, 0) << ran.err.toStdString();
+    EXPECT_EQ(ran.rows(), QStringList { u"c_d.txt -> c d.txt"_s });
+    const QJsonObject recipe = ran.json()["recipe"_L1].toObject();
+    EXPECT_EQ(recipe["preset"_L1].toString(), u"spaces"_s);
+    EXPECT_EQ(recipe["file"_L1].toString(), config.absolute(u"velno/presets/spaces.json"_s));
+    EXPECT_EQ(dir.listing(), (QStringList { u"a_b.txt"_s, u"c d.txt"_s }));
+}
+
+// The same file gives the window the same names (VelnoControllerRecipeTest).
+TEST_F(VelnoCliRecipeTest, ARecipeFileRunsItsStepsInOrder)
+{
+    dir.createFiles({ u"b.JPG"_s, u"a.jpeg"_s, u"c"_s });
+    const QString file = QStringLiteral(VELNO_TEST_SOURCE_DIR "/support/recipes/numbered-holiday.json");
+    const CliResult result
+        = cli({ u"run"_s, file, u"--sort"_s, u"name"_s, u"--json"_s, u"b.JPG"_s, u"a.jpeg"_s, u"c"_s });
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.rows(),
+        (QStringList {
+            u"a.jpeg -> My Holiday 01.jpeg"_s, u"b.JPG -> My Holiday 02.JPG"_s, u"c -> My Holiday 03"_s }));
+    const QJsonObject recipe = result.json()["recipe"_L1].toObject();
+    EXPECT_TRUE(recipe["preset"_L1].isNull());
+    EXPECT_EQ(recipe["steps"_L1].toArray(), QJsonArray({ u"number"_s, u"replace"_s, u"capitalize"_s }));
+
+    // A word without "/" that names no preset is a file in the working folder.
+    QFile::copy(file, dir.absolute(u"holiday.json"_s));
+    const CliResult local = cli({ u"run"_s, u"holiday.json"_s, u"c"_s });
+    EXPECT_EQ(local.exitCode, 0) << local.err.toStdString();
+    EXPECT_EQ(local.out, "c -> My Holiday 01\n1 row, 1 renamable; preview only\n");
+}
+
+TEST_F(VelnoCliRecipeTest, AnUnusableRecipeExitsFiveAndRenamesNothing)
+{
+    dir.createFiles({ u"a.txt"_s });
+    dir.createFile(u"broken.json"_s, "{\"format\": 1,\n\"steps\": [}");
+    dir.createFile(u"newer.json"_s, "{\"format\": 7, \"steps\": [{\"method\": \"teleport\"}]}");
+    config.createFile(u"velno/presets/bad.json"_s, "{\"format\": 1, \"steps\": [{\"method\": \"uper\"}]}");
+    config.createFile(u"velno/presets/good.json"_s, "{\"format\": 1, \"steps\": []}");
+    struct Case
+    {
+        QString source;
+        QString message;
+    };
+    const Case cases[] = {
+        { u"nothing"_s, u"velno-cli: no preset or recipe file named nothing (presets are kept in "_s },
+        { u"./broken.json"_s, dir.absolute(u"broken.json: line 2, column "_s) },
+        { u"newer.json"_s, u"newer.json: was written by a newer version of Velno (format 7"_s },
+        { u"bad"_s, u"bad.json: step 1 there is no method \"uper\""_s },
+        { u"./gone.json"_s, u"gone.json: no such file"_s },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        const CliResult result = cli({ u"run"_s, c.source, u"a.txt"_s, u"--apply"_s, u"--json"_s });
+        EXPECT_EQ(result.exitCode, 5);
+        EXPECT_TRUE(result.out.isEmpty());
+        EXPECT_TRUE(QString::fromUtf8(result.err).contains(c.message)) << result.err.toStdString();
+    }
+    EXPECT_EQ(dir.listing(), (QStringList { u"a.txt"_s, u"broken.json"_s, u"newer.json"_s }));
+
+    const CliResult listed = cli({ u"presets"_s });
+    EXPECT_EQ(listed.exitCode, 0);
+    EXPECT_EQ(listed.out, "good  (no steps)\n");
+    EXPECT_TRUE(listed.err.startsWith("velno-cli: skipped: ")) << listed.err.toStdString();
 }
 
 TEST_F(VelnoCliTest, HelpAndVersion)

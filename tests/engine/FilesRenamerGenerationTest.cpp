@@ -140,7 +140,7 @@ TEST(FilesRenamerGenerationTest, EachEntryPointGivesTheWorkedName)
             PPS_DOT_BEGINNING },
         { "remove every character of the whole name", QStringLiteral("abc"),
             [](FilesRenamer& r) { return r.removeCharacters(10, 0, false); }, QStringLiteral("."),
-            PPS_EXIST },
+            PPS_NO_NAME },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -151,6 +151,37 @@ TEST(FilesRenamerGenerationTest, EachEntryPointGivesTheWorkedName)
         if (c.state) {
             EXPECT_EQ(result, *c.state);
         }
+    }
+}
+
+TEST(FilesRenamerGenerationTest, CapitalSigmaEndingAWordBecomesFinalSigma)
+{
+    struct Case
+    {
+        QString name;
+        QString lower;
+        QString capitalized;
+    };
+    const Case cases[] = {
+        { u"ΟΔΟΣ ΚΑΙ ΣΟΦΙΑ.txt"_s, u"οδος και σοφια.txt"_s, u"Οδος Και Σοφια.txt"_s },
+        // The word's first letter is the context of the rest.
+        { u"ΑΣ"_s, u"ας"_s, u"Ας"_s },
+        { u"Σ"_s, u"σ"_s, u"Σ"_s },
+        // Marks and a stop pass unseen: a cased letter after them keeps σ.
+        { u"ΑΣ́Β"_s, u"ασ́β"_s, u"Ασ́β"_s },
+        { u"ΑΣ'Α ΑΣ́"_s, u"ασ'α ας́"_s, u"Ασ'α Ας́"_s },
+        { u"ΟΔΟΣ.TXT"_s, u"οδοσ.txt"_s, u"Οδοσ.txt"_s },
+        { u"ΑΣ1"_s, u"ας1"_s, u"Ας1"_s },
+        // A byte that is not UTF-8 is no letter.
+        { u"ΑΣ"_s + QChar(0xdcff), u"ας"_s + QChar(0xdcff), u"Ας"_s + QChar(0xdcff) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EngineTestRows rows({ c.name });
+        rows.renamer->changeCharactersToLowercasesWithExtensionPreserved(false);
+        EXPECT_EQ(rows.destinations(), QStringList { c.lower });
+        rows.renamer->changeCharactersCapitalizedWithExtensionPreserved(false);
+        EXPECT_EQ(rows.destinations(), QStringList { c.capitalized });
     }
 }
 
@@ -237,9 +268,9 @@ TEST(FilesRenamerGenerationTest, SequentialNumberThroughTheDriverLogsAndGivesOnl
     const QtMessageHandler previous = qInstallMessageHandler(collectLogLine);
     const int result = rows.renamer->makeRenamedFilenamesWithMethod(SEQUENTIAL_NUMBER, {}, true);
     qInstallMessageHandler(previous);
-    // "." names the folder itself, so it exists.
-    EXPECT_EQ(rows.states(), (QList<int> { PPS_DOT_BEGINNING, PPS_EXIST }));
-    EXPECT_EQ(result, PPS_EXIST);
+    // "." would name the folder itself: no name at all.
+    EXPECT_EQ(rows.states(), (QList<int> { PPS_DOT_BEGINNING, PPS_NO_NAME }));
+    EXPECT_EQ(result, PPS_NO_NAME);
     EXPECT_EQ(rows.destinations(), (QStringList { u".txt"_s, u"."_s }));
     EXPECT_EQ(gLogLines, QStringList(2, u"'SEQUENTIAL_NUMBER' cannot be handled."_s));
 }

@@ -93,11 +93,19 @@ TEST(FilesRenamerNumberingTest, NumbersAndTheirFigures)
             { u"01"_s, u"02"_s, u"03"_s, u"04"_s, u"05"_s, u"06"_s, u"07"_s, u"08"_s, u"09"_s, u"10"_s } },
         { "from 0, the width of 9", 0, 1, 10, 1, true,
             { u"0"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s } },
-        // The common width ignores the step.
+        // The common width is that of the widest number written, whatever
+        // the step.
         { "step 10", 1, 10, 20, 1, true,
-            { u"01"_s, u"11"_s, u"21"_s, u"31"_s, u"41"_s, u"51"_s, u"61"_s, u"71"_s, u"81"_s, u"91"_s,
-                u"101"_s, u"111"_s, u"121"_s, u"131"_s, u"141"_s, u"151"_s, u"161"_s, u"171"_s, u"181"_s,
-                u"191"_s } },
+            { u"001"_s, u"011"_s, u"021"_s, u"031"_s, u"041"_s, u"051"_s, u"061"_s, u"071"_s, u"081"_s,
+                u"091"_s, u"101"_s, u"111"_s, u"121"_s, u"131"_s, u"141"_s, u"151"_s, u"161"_s, u"171"_s,
+                u"181"_s, u"191"_s } },
+        { "step 100", 1, 100, 3, 1, true, { u"001"_s, u"101"_s, u"201"_s } },
+        { "from 10 in steps of 5", 10, 5, 3, 1, true, { u"10"_s, u"15"_s, u"20"_s } },
+        { "the last number wider than the count", 10, 50000, 3, 1, true,
+            { u"000010"_s, u"050010"_s, u"100010"_s } },
+        { "counting down, the first is the widest", 100, -45, 3, 1, true, { u"100"_s, u"055"_s, u"010"_s } },
+        { "down across zero", -100, 50, 5, 1, true,
+            { u"-100"_s, u"0-50"_s, u"0000"_s, u"0050"_s, u"0100"_s } },
         { "least figures above the common width", 1, 1, 12, 4, true,
             { u"0001"_s, u"0002"_s, u"0003"_s, u"0004"_s, u"0005"_s, u"0006"_s, u"0007"_s, u"0008"_s,
                 u"0009"_s, u"0010"_s, u"0011"_s, u"0012"_s } },

@@ -251,7 +251,7 @@ TEST(RecipeTest, MethodWordsAndValuesMapBothWays)
         SCOPED_TRACE(int(method));
         EXPECT_EQ(methodNamed(QString(methodName(method))), method);
     }
-    EXPECT_EQ(allStepMethods().size(), 14u);
+    EXPECT_EQ(allStepMethods().size(), 15u);
     EXPECT_FALSE(methodNamed(u"Upper"_s));
     EXPECT_FALSE(methodNamed(QString()));
 }

@@ -56,6 +56,10 @@ TEST(RenamedPathPairTest, ValidationDecidesInItsOrder)
         { "colon is allowed", u"Report.TXT"_s, u"a:b"_s, PPS_VALID, u"a:b"_s },
         { "empty component", u"Report.TXT"_s, QString(), PPS_NO_NAME, QString() },
         { "empty component below a folder", u"Photos/img.jpg"_s, QString(), PPS_NO_NAME, QString() },
+        // The folder itself and its parent: shown as proposed, never a name.
+        { "dot alone", u"Report.TXT"_s, u"."_s, PPS_NO_NAME, u"."_s },
+        { "dot dot below a folder", u"Photos/img.jpg"_s, u".."_s, PPS_NO_NAME, u"Photos/.."_s },
+        { "three dots", u"Report.TXT"_s, u"..."_s, PPS_DOT_BEGINNING, u"..."_s },
         { "unchanged", u"Report.TXT"_s, u"Report.TXT"_s, PPS_UNCHANGED, u"Report.TXT"_s },
         { "case only", u"Report.TXT"_s, u"report.txt"_s, PPS_CASE_ONLY, u"report.txt"_s },
         { "case only onto another item", u"Case.txt"_s, u"case.txt"_s, PPS_EXIST, u"case.txt"_s },

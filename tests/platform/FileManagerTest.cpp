@@ -1,7 +1,10 @@
 #include "platform/FileManager.h"
 
 #include "platform/FileNameCodec.h"
+#include "platform/JournalFile.h"
 #include "platform/NoReplaceMove.h"
+#include "platform/PathString.h"
+#include "platform/UserDefaults.h"
 #include "tests/support/FileManagerOverride.h"
 #include "tests/support/TestDir.h"
 
@@ -12,11 +15,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace velno {
 namespace {
@@ -493,6 +499,47 @@ TEST(FileManagerTest, APackageIsAFolderWithAPackageExtension)
             FileManager::defaultManager().isFilePackageAtPath(dir.absolute(QString::fromUtf8(c.relative))),
             c.isPackage);
     }
+}
+
+} // namespace
+} // namespace velno
+
+namespace velno {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// HOME unset, empty or relative: the state and config folders are under the
+// password database's home, never under "/".
+TEST(HomeDirectoryTest, WithoutAnAbsoluteHomeTheFoldersComeFromThePasswordDatabase)
+{
+    const passwd* entry = ::getpwuid(::geteuid());
+    ASSERT_TRUE(entry && entry->pw_dir && entry->pw_dir[0] == '/');
+    const QString home = decodeFileName(entry->pw_dir);
+    const char* const variables[] = { "HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME" };
+    std::vector<std::optional<QByteArray>> saved;
+    for (const char* name : variables) {
+        saved.push_back(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+    }
+    const auto restore = qScopeGuard([&] {
+        for (std::size_t i = 0; i < saved.size(); ++i) {
+            saved[i] ? qputenv(variables[i], *saved[i]) : qunsetenv(variables[i]);
+        }
+    });
+    qunsetenv("XDG_STATE_HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    for (const std::optional<QByteArray>& value : { std::optional<QByteArray>(), std::optional(QByteArray()),
+             std::optional(QByteArray("relative/home")) }) {
+        SCOPED_TRACE(value ? value->toStdString() : "unset");
+        value ? qputenv("HOME", *value) : qunsetenv("HOME");
+        EXPECT_EQ(homeDirectory(), home);
+        EXPECT_EQ(journalFolderPath(), stringByAppendingPathComponent(home, u".local/state/velno/journal"_s));
+        EXPECT_EQ(UserDefaults().storeFilePath(),
+            stringByAppendingPathComponent(home, u".config/velno/velno.ini"_s));
+    }
+    qputenv("HOME", "/srv/someone/");
+    EXPECT_EQ(homeDirectory(), u"/srv/someone"_s);
+    EXPECT_EQ(journalFolderPath(), u"/srv/someone/.local/state/velno/journal"_s);
 }
 
 } // namespace
