@@ -567,6 +567,41 @@ TEST_F(VelnoControllerPreviewTest, RefusedRowsShowTheirReasonAndTheStatusLineSum
                 text("SummaryExist").arg(2) + QStringLiteral(", ") + text("SummaryLong").arg(1)));
 }
 
+// Every folder as exFAT, which folds case.
+class PretendExfat : public FileManagerOverride
+{
+public:
+    std::optional<FolderFileSystem> fileSystemOfFolder(const QString& folder) override
+    {
+        std::optional<FolderFileSystem> found = FileManager::fileSystemOfFolder(folder);
+        if (found) {
+            found->kind = FileSystemKind::Exfat;
+        }
+        return found;
+    }
+    std::optional<bool> caseFlippedNameResolves(const QString&) override { return true; }
+};
+
+TEST_F(VelnoControllerPreviewTest, ANameTheFileSystemRefusesSaysWhichRuleInTheTipAndOnTheSheet)
+{
+    TestDir files;
+    files.createFiles({ QStringLiteral("a.txt"), QStringLiteral("b.txt") });
+    PretendExfat exfat;
+    auto c = env.startController();
+    addFiles(*c, files, { QStringLiteral("a.txt"), QStringLiteral("b.txt") });
+    choose(*c, MethodTag::FindAndReplace);
+    c->myTxtfldFindRepFindString->setText(QStringLiteral("a"));
+    c->myTxtfldFindRepReplaceString->setText(QStringLiteral("x:y"));
+    setChecked(c->myBtnFindRepRegularExpression, false);
+    clickShowNewNames(*c);
+    const QString rule = QStringLiteral("exFAT does not allow ':' in names.");
+    EXPECT_EQ(
+        c->myTxtfldErrorMessage->text(), text("ErrMessageInvalidCharacter") + QStringLiteral("\n\n") + rule);
+    clickOkay(*c);
+    EXPECT_FALSE(c->myBtnRenameNow->isEnabled());
+    EXPECT_EQ(c->tableModel()->index(0, FilesTableModel::ColumnNew).data(Qt::ToolTipRole).toString(), rule);
+}
+
 // Records the application's cursor whenever the engine looks at the disk.
 class CursorWatchingFileManager : public FileManagerOverride
 {
