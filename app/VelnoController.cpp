@@ -19,7 +19,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
@@ -121,6 +123,11 @@ void VelnoController::connectActions()
         showErrorText(report);
     });
     connect(myMethodPanels, &MethodPanels::inputChanged, this, &VelnoController::namesInputChanged);
+    // The main window is no dialog, so its default button needs this: Return
+    // in a field of the panels does what the button does.
+    for (QLineEdit* field : myBoxSettings->findChildren<QLineEdit*>()) {
+        connect(field, &QLineEdit::returnPressed, this, &VelnoController::showNewNames);
+    }
     connect(myBtnPrefPreviewAsYouType, &QCheckBox::toggled, this, &VelnoController::namesInputChanged);
     connect(mySldrPrefOpaqueLevel, &QSlider::valueChanged, this,
         [this] { setOpaqueLevelOfWindows(sliderFloatValue(mySldrPrefOpaqueLevel)); });
