@@ -60,6 +60,17 @@ int negated(int value)
     return value == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -value;
 }
 
+// An extension typed with its dot (".jpg") means the extension itself: the
+// engine puts the dot in.
+QString extensionTyped(const QString& typed)
+{
+    qsizetype dots = 0;
+    while (dots < typed.size() && typed.at(dots) == u'.') {
+        ++dots;
+    }
+    return typed.mid(dots);
+}
+
 bool isOn(const QAbstractButton* button)
 {
     return stateOf(button) == 1;
@@ -212,7 +223,7 @@ RenameStep MethodPanels::currentStep() const
         a.prefix = o.myTxtfldSeqNumPrefix->text();
         a.suffix = o.myTxtfldSeqNumSuffix->text();
         if (!isOn(o.myBtnSeqNumPreserveExtension)) {
-            a.extension = o.myCmbboxSeqNumExtension->currentText();
+            a.extension = extensionTyped(o.myCmbboxSeqNumExtension->currentText());
         }
         a.firstNumber = intValueOf(o.myTxtfldSeqNumFirstNumber->text());
         a.stepValue = intValueOf(o.myTxtfldSeqNumStepValue->text());
@@ -248,7 +259,7 @@ RenameStep MethodPanels::currentStep() const
     }
     case StepMethod::AddExtension:
     case StepMethod::ChangeExtension:
-        a.text = o.myCmboxAddOrRepExtExtension->currentText();
+        a.text = extensionTyped(o.myCmboxAddOrRepExtExtension->currentText());
         break;
     case StepMethod::RemoveExtension:
     case StepMethod::Template:
