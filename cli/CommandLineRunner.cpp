@@ -88,6 +88,14 @@ QString stateMessage(int state)
 // A template because the rows are the runner's own type.
 template <typename Outcome> QString blockingMessage(const Outcome& outcome, int state)
 {
+    if (state == PPS_INVALID_REGEXP
+        && std::any_of(
+            outcome.rows.begin(), outcome.rows.end(), [](const auto& row) { return row.regexTimedOut; })) {
+        return u"the regular expression took too long (over "_s
+            + QString::number(PerlWrapper::kDefaultTimeLimit.count() / 1000) + u" s on a name; after "_s
+            + QString::number(PerlWrapper::kTimedOutTextsBeforeGivingUp)
+            + u" such names the rest are not tried)"_s;
+    }
     const auto refused = std::find_if(outcome.rows.begin(), outcome.rows.end(),
         [&](const auto& row) { return row.state == state && !row.refusal.isEmpty(); });
     if (refused == outcome.rows.end()) {
@@ -129,6 +137,8 @@ struct CommandLineRunner::Row
     QString source;
     QString destination;
     int state = PPS_NO_NAME;
+    bool regexTimedOut = false;
+    bool regexNotTried = false;
     bool ticked = false;
     RenameOutcome outcome;
     QString absoluteSource;
@@ -383,6 +393,10 @@ std::optional<int> CommandLineRunner::runEngine(const CommandLineRequest& reques
     if (request.sortOrder != 0) {
         renamer.sortPathPairsOrderBy(request.sortOrder);
     }
+    // Only to measure one interpreter per row against one for the list.
+    if (qEnvironmentVariable("VELNO_REGEX_PER_ROW") == "1"_L1) {
+        renamer.setRegexBatching(false);
+    }
     if (list) {
         const QHash<QString, int> rows = renamer.indexesByAbsoluteSourcePath();
         std::vector<std::pair<int, QString>> names;
@@ -431,6 +445,8 @@ std::optional<int> CommandLineRunner::runEngine(const CommandLineRequest& reques
         if (const RenamedPathPair* pair = renamer.pathPairAtIndex(i)) {
             row.directory = pair->currentDirectoryPath();
             row.absoluteSource = pair->absoluteSourcePath();
+            row.regexTimedOut = pair->regexTimedOut();
+            row.regexNotTried = pair->regexNotTried();
             if (pair->nameRefusal()) {
                 row.refusal = pair->nameRefusal()->explanation();
             }
@@ -472,6 +488,10 @@ QString CommandLineRunner::rowLine(const Row& row) const
     }
     if (!row.missingField.isEmpty()) {
         mark = u"no value for {"_s + row.missingField + u'}';
+    } else if (row.regexNotTried) {
+        mark = u"not tried"_s;
+    } else if (row.regexTimedOut) {
+        mark = u"timed out"_s;
     }
     if (row.ticked && moveFailed(row.outcome)) {
         mark = mark.isEmpty() ? u"failed"_s : mark + u", failed"_s;
