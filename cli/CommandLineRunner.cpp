@@ -106,6 +106,21 @@ QString stateMessage(int state)
     return u"a row is in state "_s + QString::number(state);
 }
 
+// The state's message; for a name its file system refuses, which rule.
+// A template because the rows are the runner's own type.
+template <typename Outcome> QString blockingMessage(const Outcome& outcome, int state)
+{
+    const auto refused = std::find_if(outcome.rows.begin(), outcome.rows.end(),
+        [&](const auto& row) { return row.state == state && !row.refusal.isEmpty(); });
+    if (refused == outcome.rows.end()) {
+        return stateMessage(state);
+    }
+    if (state == PPS_LONG) {
+        return stateMessage(state) + u": "_s + refused->refusal;
+    }
+    return refused->refusal;
+}
+
 bool isFault(int state)
 {
     return state >= PPS_EXIST && state <= PPS_MISSING_VALUE;
@@ -139,6 +154,9 @@ struct CommandLineRunner::Row
     bool ticked = false;
     RenameOutcome outcome;
     QString absoluteSource;
+    // Which rule of the file system refused the new name, in words; empty
+    // where none did.
+    QString refusal;
     // Template runs only: the field a refused row lacks, and the value of
     // each field the pattern names.
     QString missingField;
@@ -254,7 +272,7 @@ int CommandLineRunner::run(const CommandLineRequest& request)
 
     if (blockingState) {
         print(myErr,
-            u"velno-cli: cannot rename: "_s + stateMessage(*blockingState)
+            u"velno-cli: cannot rename: "_s + blockingMessage(outcome, *blockingState)
                 + (request.apply ? u"; nothing was renamed"_s : QString()));
         return ExitNotRenamable;
     }
@@ -327,6 +345,9 @@ std::optional<int> CommandLineRunner::runEngine(
         if (const RenamedPathPair* pair = renamer.pathPairAtIndex(i)) {
             row.directory = pair->currentDirectoryPath();
             row.absoluteSource = pair->absoluteSourcePath();
+            if (pair->nameRefusal()) {
+                row.refusal = pair->nameRefusal()->explanation();
+            }
         }
         row.source = renamer.relativeSourcePathAtIndex(i);
         row.destination = renamer.relativeDestinationPathAtIndex(i);
@@ -360,6 +381,9 @@ std::optional<int> CommandLineRunner::runEngine(
 QString CommandLineRunner::rowLine(const Row& row) const
 {
     QString mark = stateWord(row.state);
+    if (!row.refusal.isEmpty()) {
+        mark += u": "_s + row.refusal;
+    }
     if (!row.missingField.isEmpty()) {
         mark = u"no value for {"_s + row.missingField + u'}';
     }

@@ -181,6 +181,17 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
         { "add an extension", MethodTag::AddExtension, { QStringLiteral("ab.txt") },
             [](VelnoController& c) { c.myCmboxAddOrRepExtExtension->setEditText(QStringLiteral("p:g")); },
             { QStringLiteral("ab.txt.p:g") } },
+        { "an extension typed with its dot", MethodTag::AddExtension, { QStringLiteral("README") },
+            [](VelnoController& c) { c.myCmboxAddOrRepExtExtension->setEditText(QStringLiteral(".jpg")); },
+            { QStringLiteral("README.jpg") } },
+        { "numbering with an extension typed with its dot", MethodTag::SequentialNumber,
+            { QStringLiteral("b.txt") },
+            [](VelnoController& c) {
+                setChecked(c.myBtnSeqNumPreserveExtension, false);
+                c.myCmbboxSeqNumExtension->setEditText(QStringLiteral(".png"));
+                c.myTxtfldSeqNumFirstNumber->setText(QStringLiteral("1"));
+            },
+            { QStringLiteral("1.png") } },
         { "replace the extension", MethodTag::ChangeExtension, { QStringLiteral("ab.txt") },
             [](VelnoController& c) { c.myCmboxAddOrRepExtExtension->setEditText(QStringLiteral("png")); },
             { QStringLiteral("ab.png") } },
