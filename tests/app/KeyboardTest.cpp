@@ -42,10 +42,10 @@ TEST_F(KeyboardTest, AWholeRenameByKeyboardAlone)
     // One arrow on the Method popup changes the method, not the focus.
     c->myPubtnRenamingMethods->setFocus();
     QTest::keyClick(c->myPubtnRenamingMethods, Qt::Key_Down);
-    EXPECT_EQ(c->methodPanels().selectedMethod(), MethodTag::SequentialNumber);
+    EXPECT_EQ(c->methodPanels().selectedMethod(), StepMethod::Number);
     EXPECT_EQ(QApplication::focusWidget(), c->myPubtnRenamingMethods);
     QTest::keyClick(c->myPubtnRenamingMethods, Qt::Key_Up);
-    EXPECT_EQ(c->methodPanels().selectedMethod(), MethodTag::FindAndReplace);
+    EXPECT_EQ(c->methodPanels().selectedMethod(), StepMethod::Replace);
     EXPECT_EQ(QApplication::focusWidget(), c->myPubtnRenamingMethods);
 
     // Tab past Add… and Clear into Find, type, Tab on to Replace, type,
