@@ -165,6 +165,7 @@ void MethodPanels::showPanel(int tag)
         { MethodTag::AddExtension, o.myViewAddOrReplaceExtension, o.myCmboxAddOrRepExtExtension },
         { MethodTag::ChangeExtension, o.myViewAddOrReplaceExtension, o.myCmboxAddOrRepExtExtension },
         { MethodTag::RemoveExtension, o.myViewRemoveExtension, nullptr },
+        { MethodTag::Template, o.myViewTemplate, o.myTxtfldTemplatePattern },
     };
     const Panel* panel = std::find_if(
         std::begin(panels), std::end(panels), [tag](const Panel& p) { return int(p.tag) == tag; });
@@ -242,6 +243,12 @@ MethodRequest MethodPanels::currentRequest() const
         r.text = o.myCmboxAddOrRepExtExtension->currentText();
         break;
     case MethodTag::RemoveExtension:
+        break;
+    case MethodTag::Template:
+        r.pattern = o.myTxtfldTemplatePattern->text();
+        r.firstNumber = intValueOf(o.myTxtfldTemplateFirstNumber->text());
+        r.stepValue = intValueOf(o.myTxtfldTemplateStepValue->text());
+        r.preservingExtension = isOn(o.myBtnTemplatePreserveExtension);
         break;
     }
     return r;

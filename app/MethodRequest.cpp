@@ -41,6 +41,8 @@ int makeNewNames(FilesRenamer& renamer, const MethodRequest& request)
         return renamer.changeExtension(r.text);
     case MethodTag::RemoveExtension:
         return renamer.removeExtension();
+    case MethodTag::Template:
+        return renamer.nameFromTemplate(r.pattern, r.firstNumber, r.stepValue, r.preservingExtension);
     }
     return PPS_NO_NAME;
 }

@@ -26,6 +26,7 @@ enum class MethodTag : int
     AddExtension = 11,
     ChangeExtension = 12,
     RemoveExtension = 13,
+    Template = 14,
 };
 
 // Everything one preview asks of the engine, as the method panels held it
@@ -57,6 +58,8 @@ struct MethodRequest
     // from which index.
     int count = 0;
     int fromIndex = 0;
+    // Template: the pattern; it numbers {n} by firstNumber and stepValue.
+    QString pattern;
 
     bool operator==(const MethodRequest&) const = default;
 };

@@ -80,8 +80,9 @@ TEST_F(MethodPanelsTest, MethodPopupShowsThePanelOfTheTagAndFocusesItsField)
         { MethodTag::AddExtension, c->myViewAddOrReplaceExtension, c->myCmboxAddOrRepExtExtension },
         { MethodTag::ChangeExtension, c->myViewAddOrReplaceExtension, c->myCmboxAddOrRepExtExtension },
         { MethodTag::RemoveExtension, c->myViewRemoveExtension, nullptr },
+        { MethodTag::Template, c->myViewTemplate, c->myTxtfldTemplatePattern },
     };
-    ASSERT_EQ(c->myPubtnRenamingMethods->count(), 14);
+    ASSERT_EQ(c->myPubtnRenamingMethods->count(), 15);
     for (const Case& testCase : cases) {
         SCOPED_TRACE(int(testCase.tag));
         c->myTblviewFilesList->setFocus();
@@ -100,9 +101,9 @@ TEST_F(MethodPanelsTest, MethodPopupShowsThePanelOfTheTagAndFocusesItsField)
             EXPECT_EQ(field->selectedText(), QStringLiteral("12"));
         }
     }
-    c->setRenamingKindViewToBox(14);
+    c->setRenamingKindViewToBox(15);
     c->setRenamingKindViewToBox(-1);
-    EXPECT_EQ(shownPanel(*c), c->myViewRemoveExtension);
+    EXPECT_EQ(shownPanel(*c), c->myViewTemplate);
 }
 
 TEST_F(MethodPanelsTest, StepperAndNumberFieldFollowEachOther)
