@@ -1,6 +1,7 @@
 #include "strings/PerlWrapper.h"
 
 #include "platform/FileNameCodec.h"
+#include "platform/PathString.h"
 #include "platform/Resources.h"
 
 #include <QByteArray>
@@ -59,9 +60,7 @@ std::string errorText(int error)
     return std::strerror(error);
 }
 
-// Perl itself would report a missing script with a non-zero status, which
-// would read as a rejected expression on every row.
-void checkScript(const QString& path)
+void checkScriptFile(const QString& path)
 {
     const QByteArray bytes = encodeFileName(path);
     struct stat info
@@ -75,6 +74,18 @@ void checkScript(const QString& path)
     }
     if (::access(bytes.constData(), R_OK) != 0) {
         throw PerlLaunchException("cannot read the script " + path.toStdString() + ": " + errorText(errno));
+    }
+}
+
+// Perl itself would report a missing script with a non-zero status, which
+// would read as a rejected expression on every row. So would regex.pl when
+// the general code it loads for some arguments is missing beside it.
+void checkScript(const QString& path)
+{
+    checkScriptFile(path);
+    if (lastPathComponent(path) == QLatin1StringView("regex.pl")) {
+        checkScriptFile(stringByAppendingPathComponent(
+            stringByDeletingLastPathComponent(path), QStringLiteral("regex_general.pl")));
     }
 }
 
