@@ -27,6 +27,23 @@ template <typename T> T* as(QObject* control)
 
 } // namespace
 
+QString textOf(const QObject* control)
+{
+    if (const auto* comboBox = qobject_cast<const QComboBox*>(control)) {
+        return comboBox->currentText();
+    }
+    return static_cast<const QLineEdit*>(control)->text();
+}
+
+void setTextOf(QObject* control, const QString& text)
+{
+    if (auto* comboBox = qobject_cast<QComboBox*>(control)) {
+        comboBox->setEditText(text);
+    } else {
+        static_cast<QLineEdit*>(control)->setText(text);
+    }
+}
+
 float sliderFloatValue(const QObject* slider)
 {
     return float(static_cast<const QSlider*>(slider)->value()) / sliderScale;
@@ -71,7 +88,47 @@ SettingsBinding::SettingsBinding(const Outlets& o, ExtensionList& extensions)
         { key("SeqNumSort"), o.myPubtnSeqNumSort, K::PopupTag },
         // Ours; a store from before them keeps what the interface file gives.
         { key("PrefPreviewAsYouType"), o.myBtnPrefPreviewAsYouType, K::ButtonState, nullptr, true },
+        { key("FindRepFindString"), o.myTxtfldFindRepFindString, K::Text, nullptr, true },
+        { key("FindRepReplaceString"), o.myTxtfldFindRepReplaceString, K::Text, nullptr, true },
+        { key("SeqNumPrefix"), o.myTxtfldSeqNumPrefix, K::Text, nullptr, true },
+        { key("SeqNumSuffix"), o.myTxtfldSeqNumSuffix, K::Text, nullptr, true },
+        // After the extension list, whose refill keeps the typed text.
+        { key("SeqNumExtension"), o.myCmbboxSeqNumExtension, K::Text, nullptr, true },
+        { key("AddCharCharacters"), o.myTxtfldAddCharCharacters, K::Text, nullptr, true },
+        { key("AddOrRepExtExtension"), o.myCmboxAddOrRepExtExtension, K::Text, nullptr, true },
     };
+}
+
+void SettingsBinding::watch(QObject* context, const std::function<void()>& changed) const
+{
+    for (const Setting& setting : mySettings) {
+        QObject* control = setting.control;
+        switch (setting.kind) {
+        case SettingKind::ButtonState:
+            QObject::connect(as<QAbstractButton>(control), &QAbstractButton::toggled, context, changed);
+            break;
+        case SettingKind::NumberField:
+            QObject::connect(as<QLineEdit>(control), &QLineEdit::textChanged, context, changed);
+            break;
+        case SettingKind::PopupIndex:
+        case SettingKind::PopupTag:
+            QObject::connect(as<QComboBox>(control), &QComboBox::currentIndexChanged, context, changed);
+            break;
+        case SettingKind::OpacitySlider:
+            QObject::connect(as<QSlider>(control), &QSlider::valueChanged, context, changed);
+            break;
+        case SettingKind::ExtensionsList:
+            QObject::connect(&myExtensions, &ExtensionList::entriesChanged, context, changed);
+            break;
+        case SettingKind::Text:
+            if (auto* comboBox = qobject_cast<QComboBox*>(control)) {
+                QObject::connect(comboBox, &QComboBox::editTextChanged, context, changed);
+            } else {
+                QObject::connect(as<QLineEdit>(control), &QLineEdit::textChanged, context, changed);
+            }
+            break;
+        }
+    }
 }
 
 void SettingsBinding::load(const UserDefaults& store) const
@@ -122,6 +179,9 @@ void SettingsBinding::loadOne(const Setting& setting, const UserDefaults& store)
     case SettingKind::ExtensionsList:
         myExtensions.setEntries(store.arrayForKey(setting.key).value_or(QStringList()));
         break;
+    case SettingKind::Text:
+        setTextOf(setting.control, store.stringForKey(setting.key));
+        break;
     }
 }
 
@@ -145,6 +205,9 @@ void SettingsBinding::saveOne(const Setting& setting, UserDefaults& store) const
         break;
     case SettingKind::ExtensionsList:
         store.setObject(myExtensions.entries(), setting.key);
+        break;
+    case SettingKind::Text:
+        store.setString(textOf(setting.control), setting.key);
         break;
     }
 }

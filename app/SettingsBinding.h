@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QObject;
@@ -31,6 +32,9 @@ enum class SettingKind
     // The preferences' extension list, stored as parsed (not as the text
     // view holds it now).
     ExtensionsList,
+    // A text field, or the text typed into an editable combo box: its text
+    // as it stands.
+    Text,
 };
 
 struct Setting
@@ -60,6 +64,9 @@ public:
     void load(const UserDefaults& store) const;
     // Sets every key; the caller writes the store to disk.
     void save(UserDefaults& store) const;
+    // Calls CHANGED whenever a control of the table changes, by the user or
+    // by code.
+    void watch(QObject* context, const std::function<void()>& changed) const;
 
 private:
     void loadOne(const Setting& setting, const UserDefaults& store) const;
@@ -68,6 +75,10 @@ private:
     ExtensionList& myExtensions;
     std::vector<Setting> mySettings;
 };
+
+// The text of a Text setting's control.
+QString textOf(const QObject* control);
+void setTextOf(QObject* control, const QString& text);
 
 // The opacity slider counts in hundredths.
 float sliderFloatValue(const QObject* slider);

@@ -1,10 +1,13 @@
 #include "app/VelnoController.h"
 
+#include "app/RecipeSteps.h"
+
 #include "app/ControlValues.h"
 #include "app/MethodPanels.h"
 #include "app/RunProgress.h"
 #include "app/StateTexts.h"
 #include "engine/FilesRenamer.h"
+#include "model/RenamedPathPair.h"
 #include "platform/LocalizedStrings.h"
 #include "platform/PathString.h"
 
@@ -16,9 +19,25 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
 
 namespace velno {
+
+namespace {
+
+// The rule of a file system with rules of its own (exFAT, a Windows share, …)
+// that refused the row's name, as a sentence; empty where none did. The
+// usual Linux limit of 255 bytes keeps the window's own text.
+QString fileSystemRule(const RenamedPathPair* pair)
+{
+    if (!pair || !pair->nameRefusal() || pair->nameRefusal()->rule == NameRefusal::TooManyBytes) {
+        return QString();
+    }
+    return pair->nameRefusal()->explanation() + u'.';
+}
+
+} // namespace
 
 namespace {
 
@@ -46,9 +65,9 @@ void VelnoController::previewNewNames(PreviewTrigger trigger)
 {
     myPreviewTimer->stop();
     myMethodPanels->raiseFieldsToFloors();
-    const MethodRequest request = myMethodPanels->currentRequest();
-    if (const std::optional<int> result = computeNewNames(request)) {
-        previewDidEnd(request, *result, trigger);
+    const Recipe recipe = currentRecipe();
+    if (const std::optional<int> result = computeNewNames(recipe)) {
+        previewDidEnd(recipe, *result, trigger);
     } else {
         // What the table shows now came from no whole preview.
         myPreviewedRequest.reset();
@@ -56,26 +75,40 @@ void VelnoController::previewNewNames(PreviewTrigger trigger)
     }
 }
 
-std::optional<int> VelnoController::computeNewNames(const MethodRequest& request)
+Recipe VelnoController::currentRecipe() const
 {
+    return myRecipeSteps->recipeWith(myMethodPanels->currentStep());
+}
+
+std::optional<int> VelnoController::computeNewNames(const Recipe& recipe)
+{
+    // A popup item without a tag of ours, or a step that cannot run,
+    // makes nothing.
+    if (recipe.argumentError()) {
+        return PPS_NO_NAME;
+    }
     int result = PPS_NO_NAME;
     bool computed = false;
     myBShowingRunOutcomes = false;
     myTableModel->reloadData([&] {
         computed = callingEngine([&] {
             std::optional<BusyCursor> busy;
-            if (request.method == MethodTag::FindAndReplace && request.regularExpression) {
+            const bool regex
+                = std::any_of(recipe.steps.begin(), recipe.steps.end(), [](const RenameStep& step) {
+                      return step.enabled && step.method == StepMethod::Replace && step.arguments.regex;
+                  });
+            if (regex) {
                 busy.emplace();
             }
-            result = makeNewNames(*myFrRenamer, request);
+            result = myFrRenamer->makeRenamedFilenamesWithRecipe(recipe);
         });
     });
     return computed ? std::optional<int>(result) : std::nullopt;
 }
 
-void VelnoController::previewDidEnd(const MethodRequest& request, int result, PreviewTrigger trigger)
+void VelnoController::previewDidEnd(const Recipe& recipe, int result, PreviewTrigger trigger)
 {
-    myPreviewedRequest = request;
+    myPreviewedRequest = recipe;
     myIPreviewResult = result;
     myBListChangedSincePreview = false;
     myBPreviewStale = false;
@@ -112,8 +145,8 @@ void VelnoController::updateRenameButton()
 
 void VelnoController::namesInputChanged()
 {
-    const bool fresh = myPreviewedRequest && !myBListChangedSincePreview
-        && *myPreviewedRequest == myMethodPanels->currentRequest();
+    const bool fresh
+        = myPreviewedRequest && !myBListChangedSincePreview && *myPreviewedRequest == currentRecipe();
     if (myBPreviewStale != !fresh) {
         myBPreviewStale = !fresh;
         myTableModel->reloadStaleness();
@@ -137,7 +170,16 @@ void VelnoController::listChanged()
 
 void VelnoController::showErrorMessageOfPathPairState(int state)
 {
-    showErrorText(sheetTextOfState(state));
+    QString text = sheetTextOfState(state);
+    // The first row refused for this reason by its file system's rules says which.
+    for (int row = 0; row < myFrRenamer->countOfAddedPaths(); ++row) {
+        const RenamedPathPair* pair = myFrRenamer->pathPairAtIndex(row);
+        if (const QString rule = fileSystemRule(pair); !rule.isEmpty() && pair->pathPairState() == state) {
+            text += QStringLiteral("\n\n") + rule;
+            break;
+        }
+    }
+    showErrorText(text);
 }
 
 // --- Rename run ---
@@ -240,8 +282,12 @@ RowMark VelnoController::markOfRow(int row) const
                 localizedStringForKey(QStringLiteral("RowTipMissingValue")).arg(u'{' + missing + u'}') };
         }
         // A row never previewed has no name to refuse.
-        const QString reason
+        QString reason
             = myPreviewedRequest ? reasonOfState(myFrRenamer->pathPairStateAtIndex(row)) : QString();
+        if (const QString rule = fileSystemRule(myFrRenamer->pathPairAtIndex(row));
+            !reason.isEmpty() && !rule.isEmpty()) {
+            reason = rule;
+        }
         return reason.isEmpty() ? RowMark {} : RowMark { RowMark::Refused, reason };
     }
     const RenameOutcome outcome = myFrRenamer->renameOutcomeAtIndex(row);

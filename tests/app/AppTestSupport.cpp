@@ -92,9 +92,8 @@ std::time_t launchTimeDrawing(bool zero)
 
 QStringList defaultExtensions()
 {
-    return { QStringLiteral("jpg"), QStringLiteral("gif"), QStringLiteral("png"), QStringLiteral("   "),
-        QStringLiteral("mov"), QStringLiteral("mpg"), QStringLiteral("mp3"), QStringLiteral("   "),
-        QStringLiteral("txt"), QStringLiteral("html") };
+    return { QStringLiteral("jpg"), QStringLiteral("gif"), QStringLiteral("png"), QStringLiteral("mov"),
+        QStringLiteral("mpg"), QStringLiteral("mp3"), QStringLiteral("txt"), QStringLiteral("html") };
 }
 
 QStringList column(const VelnoController& c, int columnIndex)
@@ -134,7 +133,7 @@ void chooseFromPopup(QComboBox* popup, int tag)
     emit popup->activated(index);
 }
 
-void choose(VelnoController& c, MethodTag method)
+void choose(VelnoController& c, StepMethod method)
 {
     chooseFromPopup(c.myPubtnRenamingMethods, int(method));
 }
@@ -180,7 +179,7 @@ PreviewedRun::PreviewedRun(AppEnvironment& env, const QStringList& names, bool c
     (clearAfterwards ? c->myBtnclPrefClearListAutomatically : c->myBtnclPrefQuitApplication)
         ->setChecked(true);
     addFiles(*c, files, names);
-    choose(*c, MethodTag::AddAtBeginning);
+    choose(*c, StepMethod::Prepend);
     c->myTxtfldAddCharCharacters->setText(QStringLiteral("x"));
     clickShowNewNames(*c);
     EXPECT_TRUE(c->myBtnRenameNow->isEnabled());

@@ -37,6 +37,7 @@
 #include <QSlider>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -149,6 +150,13 @@ TEST_F(SettingsBindingTest, EverySettingSurvivesARestart)
     c->myTxtfldSeqNumStepValue->setText(QStringLiteral("-2"));
     c->myPubtnSeqNumSort->setCurrentIndex(c->myPubtnSeqNumSort->findData(SORT_BY_DATE_CREATED_REVERSE));
     setChecked(c->myBtnPrefPreviewAsYouType, false);
+    c->myTxtfldFindRepFindString->setText(QStringLiteral(" a, b "));
+    c->myTxtfldFindRepReplaceString->setText(QStringLiteral("@x"));
+    c->myTxtfldSeqNumPrefix->setText(QStringLiteral("Ürlaub 10:30 "));
+    c->myTxtfldSeqNumSuffix->setText(QStringLiteral("\"q\""));
+    c->myCmbboxSeqNumExtension->setEditText(QStringLiteral("png"));
+    c->myTxtfldAddCharCharacters->setText(QStringLiteral("42"));
+    c->myCmboxAddOrRepExtExtension->setEditText(QStringLiteral("tar.gz"));
     c->myWindowMain->resize(777, 555);
     c->myWindowMain->close();
     ASSERT_EQ(env.quitRequests(), 1);
@@ -170,7 +178,7 @@ TEST_F(SettingsBindingTest, EverySettingSurvivesARestart)
         { "PrefClearListAutomatically", 0 },
         { "PrefQuitApp", 1 },
         { "PrefOpaqueLevelOfWindows", 55 },
-        { "ExtensionsList", array({ QStringLiteral("a, b"), QStringLiteral("   "), QStringLiteral("Üml") }) },
+        { "ExtensionsList", array({ QStringLiteral("a, b"), QStringLiteral("Üml") }) },
         { "ChangeCasesPreserveExtension", 0 },
         { "RemvCharRangePreserveExtension", 0 },
         { "RemvCharRangeFromBeginning", 0 },
@@ -190,6 +198,13 @@ TEST_F(SettingsBindingTest, EverySettingSurvivesARestart)
         { "SeqNumStepVal", array({ QStringLiteral("-2"), -2 }) },
         { "SeqNumSort", int(SORT_BY_DATE_CREATED_REVERSE) },
         { "PrefPreviewAsYouType", 0 },
+        { "FindRepFindString", QStringLiteral(" a, b ") },
+        { "FindRepReplaceString", QStringLiteral("@x") },
+        { "SeqNumPrefix", QStringLiteral("Ürlaub 10:30 ") },
+        { "SeqNumSuffix", QStringLiteral("\"q\"") },
+        { "SeqNumExtension", QStringLiteral("png") },
+        { "AddCharCharacters", QStringLiteral("42") },
+        { "AddOrRepExtExtension", QStringLiteral("tar.gz") },
     };
     QStringList covered;
     for (const Case& testCase : cases) {
@@ -208,11 +223,34 @@ TEST_F(SettingsBindingTest, EverySettingSurvivesARestart)
     EXPECT_EQ(derived.value(QStringLiteral("Engine")), array({ false, true, false }));
     EXPECT_EQ(derived.value(QStringLiteral("ShownPanel")), QStringLiteral("myViewRemoveCharactersAtRange"));
     EXPECT_NEAR(derived.value(QStringLiteral("WindowOpacity")).toDouble(), 0.55, 1.0 / 255);
-    EXPECT_EQ(derived.value(QStringLiteral("ExtensionsText")), QStringLiteral("a, b\n   \nÜml\n"));
-    EXPECT_EQ(derived.value(QStringLiteral("ExtensionsInBoxes")), array({ 3, 3 }));
+    EXPECT_EQ(derived.value(QStringLiteral("ExtensionsText")), QStringLiteral("a, b\nÜml\n"));
+    EXPECT_EQ(derived.value(QStringLiteral("ExtensionsInBoxes")), array({ 2, 2 }));
     EXPECT_EQ(derived.value(QStringLiteral("SeqNumExtensionEnabled")), true);
     EXPECT_EQ(derived.value(QStringLiteral("PreferencesVersion")), 210);
     EXPECT_EQ(derived.value(QStringLiteral("MainWindowFrame")), array({ 777, 555 }));
+}
+
+TEST_F(SettingsBindingTest, AChangedSettingReachesTheDiskSoonWithEveryOtherKey)
+{
+    auto c = env.startController();
+    // Loading and the first start's defaults are no change of the user's.
+    EXPECT_FALSE(c->saveTimer()->isActive());
+    EXPECT_EQ(c->saveTimer()->interval(), 1000);
+    c->saveTimer()->setInterval(0);
+    QTest::mouseClick(c->myBtnAddFolders, Qt::LeftButton);
+    c->myTxtfldFindRepFindString->setText(QStringLiteral("holiday"));
+    ASSERT_TRUE(c->saveTimer()->isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !env.readStore().isEmpty(); }));
+
+    // Read back as the next start would, the program still running.
+    const QJsonObject restored = env.restoredInNewProcess();
+    EXPECT_EQ(restored.value(QStringLiteral("AddFolders")), 1);
+    EXPECT_EQ(restored.value(QStringLiteral("FindRepFindString")), QStringLiteral("holiday"));
+    const QByteArray saved = env.readStore();
+    for (const Setting& setting : c->settingsBinding().settings()) {
+        EXPECT_TRUE(saved.contains(setting.key.toUtf8() + '=')) << setting.key.toStdString();
+    }
+    EXPECT_TRUE(saved.contains("PreferencesVersion=210"));
 }
 
 TEST_F(SettingsBindingTest, ExtensionListsOfAnyLengthSurviveARestart)
@@ -220,7 +258,7 @@ TEST_F(SettingsBindingTest, ExtensionListsOfAnyLengthSurviveARestart)
     const QStringList cases[] = {
         {},
         { QStringLiteral("a,b") },
-        { QStringLiteral("   ") },
+        { QStringLiteral(" png") },
         { QStringLiteral("jpg"), QStringLiteral("png") },
     };
     for (const QStringList& list : cases) {
