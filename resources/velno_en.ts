@@ -270,6 +270,7 @@
     <message id="MessageNothingAdded">
         <source>MessageNothingAdded</source>
         <translation>Nothing new was added: the items are in the list already, hidden, or not taken by the Add switches.</translation>
+    </message>
     <message id="ErrMessageMissingValue">
         <source>ErrMessageMissingValue</source>
         <translation>A file lacks a value the pattern needs (a date taken, a tag). Those rows are left unticked; the tip of each says which field. Give the field an alternative, as in {date|modified}, or leave those files out.</translation>
