@@ -3,6 +3,7 @@
 #include "platform/LocalizedStrings.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QPalette>
 #include <QStyle>
 
@@ -51,6 +52,17 @@ QVariant FilesTableModel::data(const QModelIndex& index, int role) const
         return markIcon(index);
     case Qt::ToolTipRole:
         return toolTip(index);
+    case Qt::EditRole:
+        return index.column() == ColumnNew
+            ? QVariant(myDataSource->editTextForTableColumn(identifierOfColumn(ColumnNew), index.row()))
+            : QVariant();
+    case Qt::FontRole:
+        if (index.column() == ColumnNew && myDataSource->isNewNameSetByHand(index.row())) {
+            QFont font;
+            font.setItalic(true);
+            return font;
+        }
+        return QVariant();
     case Qt::ForegroundRole:
         return foreground(index);
     default:
@@ -128,8 +140,16 @@ QVariant FilesTableModel::foreground(const QModelIndex& index) const
 
 bool FilesTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)
-        || index.column() != ColumnOnOff || role != Qt::CheckStateRole) {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        return false;
+    }
+    if (index.column() == ColumnNew && role == Qt::EditRole) {
+        // The data source announces what changed: a new name may change
+        // other rows' states too.
+        myDataSource->setObjectValue(value.toString(), identifierOfColumn(ColumnNew), index.row());
+        return true;
+    }
+    if (index.column() != ColumnOnOff || role != Qt::CheckStateRole) {
         return false;
     }
     const bool on = value.toInt() == Qt::Checked;
@@ -143,6 +163,12 @@ Qt::ItemFlags FilesTableModel::flags(const QModelIndex& index) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return Qt::NoItemFlags;
+    }
+    if (index.column() == ColumnNew) {
+        TableCell cell;
+        myDataSource->willDisplayCell(&cell, identifierOfColumn(ColumnNew), index.row());
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable
+            | (cell.editable ? Qt::ItemIsEditable : Qt::NoItemFlags);
     }
     if (index.column() != ColumnOnOff) {
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;

@@ -12,6 +12,7 @@ namespace velno {
 struct TableCell
 {
     bool enabled = true;
+    bool editable = false;
 };
 
 // What the last rename run did with a row, shown beside its new name; after
@@ -45,6 +46,20 @@ public:
     {
         (void)row;
         return {};
+    }
+    // The text an editor of a cell that willDisplayCell made editable
+    // starts from.
+    virtual QString editTextForTableColumn(const QString& column, int row) const
+    {
+        (void)column;
+        (void)row;
+        return {};
+    }
+    // Whether the row's new name was given by hand rather than by the method.
+    virtual bool isNewNameSetByHand(int row) const
+    {
+        (void)row;
+        return false;
     }
     // Whether the new names shown no longer follow from the controls: the
     // column is greyed and says so until the next preview.

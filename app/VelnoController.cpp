@@ -5,6 +5,7 @@
 #include "app/FilesAndFoldersDialog.h"
 #include "app/LocalizedStringsTable.h"
 #include "app/MethodPanels.h"
+#include "app/NamesByHand.h"
 #include "app/RunProgress.h"
 #include "app/SettingsBinding.h"
 #include "app/UriList.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
@@ -52,6 +54,9 @@ VelnoController::VelnoController()
     myExtensions = new ExtensionList(
         myTxtviewPrefExtensionsList, myCmbboxSeqNumExtension, myCmboxAddOrRepExtExtension, this);
     mySettings = std::make_unique<SettingsBinding>(*this, *myExtensions);
+    myNamesByHand = new NamesByHand(*myFrRenamer, myTableModel, myTblviewFilesList,
+        static_cast<QWidget*>(myWindowMain)->findChild<QMenu*>(QStringLiteral("menuFile")), myWindowMain,
+        this);
     myProgress = std::make_unique<RunProgress>(myPidIndicator);
     myPreviewTimer = new QTimer(this);
     myPreviewTimer->setSingleShot(true);
@@ -101,6 +106,12 @@ void VelnoController::connectActions()
     connect(myBtnSeqNumPreserveExtension, &QCheckBox::clicked, this,
         [this] { preserveExtensionOfSequentialNumbering(stateOf(myBtnSeqNumPreserveExtension) == 1); });
     connect(myBtnRenameNow, &QPushButton::clicked, this, &VelnoController::renameActually);
+    connect(myNamesByHand, &NamesByHand::namesChanged, this, &VelnoController::namesByHandDidChange);
+    connect(myNamesByHand, &NamesByHand::methodNamesWanted, this, &VelnoController::listChanged);
+    connect(myNamesByHand, &NamesByHand::reported, this, [this](const QString& report) {
+        myTxtfldStatusMessage->setText(report);
+        showErrorText(report);
+    });
     connect(myMethodPanels, &MethodPanels::inputChanged, this, &VelnoController::namesInputChanged);
     connect(myBtnPrefPreviewAsYouType, &QCheckBox::toggled, this, &VelnoController::namesInputChanged);
     connect(mySldrPrefOpaqueLevel, &QSlider::valueChanged, this,

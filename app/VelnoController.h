@@ -25,6 +25,7 @@ class ExtensionList;
 class FilesAndFoldersDialog;
 class FilesRenamer;
 class MethodPanels;
+class NamesByHand;
 class RunProgress;
 class SettingsBinding;
 class UserDefaults;
@@ -127,6 +128,8 @@ public:
     QVariant objectValueForTableColumn(const QString& column, int row) const override;
     void setObjectValue(const QVariant& value, const QString& column, int row) override;
     void willDisplayCell(TableCell* cell, const QString& column, int row) const override;
+    QString editTextForTableColumn(const QString& column, int row) const override;
+    bool isNewNameSetByHand(int row) const override;
     FilesTableModel* tableModel() const { return myTableModel; }
 
     // Preferences and the extension list.
@@ -143,6 +146,7 @@ public:
     UserDefaults& userDefaults() const { return *myUserDefaults; }
     WindowShell& shell() const { return *myShell; }
     MethodPanels& methodPanels() const { return *myMethodPanels; }
+    NamesByHand& namesByHand() const { return *myNamesByHand; }
     ExtensionList& extensions() const { return *myExtensions; }
     const SettingsBinding& settingsBinding() const { return *mySettings; }
 
@@ -181,6 +185,9 @@ signals:
 
 private:
     void connectActions();
+    // Rows got names by hand (or lost them): the rename button follows the
+    // list's run result, as after a preview but without the error sheet.
+    void namesByHandDidChange(int result);
     // The method, a field or a switch that feeds the names changed, or the
     // list did: the names shown may no longer be the ones a preview would
     // make.
@@ -201,6 +208,7 @@ private:
     // The windows; destroyed first, before what they show.
     std::unique_ptr<WindowShell> myShell;
     MethodPanels* myMethodPanels = nullptr;
+    NamesByHand* myNamesByHand = nullptr;
     ExtensionList* myExtensions = nullptr;
     std::unique_ptr<SettingsBinding> mySettings;
     std::unique_ptr<RunProgress> myProgress;

@@ -1,9 +1,12 @@
 #include "app/VelnoController.h"
 
+#include "app/MethodPanels.h"
+#include "app/NamesByHand.h"
 #include "engine/FilesRenamer.h"
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTableView>
 
 namespace velno {
@@ -48,7 +51,34 @@ void VelnoController::setObjectValue(const QVariant& value, const QString& colum
 {
     if (column == QLatin1String("ON_OFF")) {
         myFrRenamer->setActualRenaming(value.toInt() == 1, row);
+    } else if (column == QLatin1String("NEW")) {
+        myNamesByHand->setNameOfRow(value.toString(), row);
     }
+}
+
+QString VelnoController::editTextForTableColumn(const QString& column, int row) const
+{
+    return column == QLatin1String("NEW") ? myNamesByHand->editTextOfRow(row) : QString();
+}
+
+bool VelnoController::isNewNameSetByHand(int row) const
+{
+    return myFrRenamer->destinationSetByHandAtIndex(row);
+}
+
+void VelnoController::namesByHandDidChange(int result)
+{
+    // Names given by hand are part of what the table shows as the preview:
+    // the run result follows them, and with no preview yet they stand for
+    // one of what the controls say now.
+    if (!myPreviewedRequest) {
+        myPreviewedRequest = myMethodPanels->currentRequest();
+        myBPreviewStale = false;
+        myBListChangedSincePreview = false;
+    }
+    myIPreviewResult = result;
+    myBShowingRunOutcomes = false;
+    updateRenameButton();
 }
 
 void VelnoController::willDisplayCell(TableCell* cell, const QString& column, int row) const
@@ -56,6 +86,8 @@ void VelnoController::willDisplayCell(TableCell* cell, const QString& column, in
     if (column == QLatin1String("ON_OFF")) {
         const int state = myFrRenamer->pathPairStateAtIndex(row);
         cell->enabled = state == PPS_VALID || state == PPS_CASE_ONLY;
+    } else if (column == QLatin1String("NEW")) {
+        cell->editable = row >= 0 && row < myFrRenamer->countOfAddedPaths();
     }
 }
 

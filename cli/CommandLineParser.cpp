@@ -1,9 +1,11 @@
 #include "cli/CommandLineParser.h"
 
 #include "engine/NameTemplate.h"
+#include "engine/RecipeFile.h"
 
 #include <QLatin1StringView>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -29,12 +31,13 @@ enum class ArgumentKind
     Text,
     Count,
     From,
+    RecipeSource,
 };
 
+// A method, or "run" with its recipe in place of one.
 struct MethodEntry
 {
-    QLatin1StringView name;
-    CliMethod method;
+    StepMethod method;
     // The words right after the method, in order; at most two.
     std::array<QLatin1StringView, 2> argumentNames;
     std::array<ArgumentKind, 2> argumentKinds;
@@ -45,29 +48,35 @@ struct MethodEntry
 using namespace Qt::StringLiterals;
 
 const MethodEntry methodTable[] = {
-    { "replace"_L1, CliMethod::Replace, { "FIND"_L1, "REPLACEMENT"_L1 },
-        { ArgumentKind::Text, ArgumentKind::Text }, 2, ReplaceOptions | KeepExtensionOption },
-    { "number"_L1, CliMethod::Number, {}, {}, 0, NumberOptions },
-    { "upper"_L1, CliMethod::Upper, {}, {}, 0, KeepExtensionOption },
-    { "lower"_L1, CliMethod::Lower, {}, {}, 0, KeepExtensionOption },
-    { "capitalize"_L1, CliMethod::Capitalize, {}, {}, 0, KeepExtensionOption },
-    { "prepend"_L1, CliMethod::Prepend, { "TEXT"_L1 }, { ArgumentKind::Text }, 1, EveryMethod },
-    { "append"_L1, CliMethod::Append, { "TEXT"_L1 }, { ArgumentKind::Text }, 1, EveryMethod },
-    { "insert-before-extension"_L1, CliMethod::InsertBeforeExtension, { "TEXT"_L1 }, { ArgumentKind::Text },
-        1, EveryMethod },
-    { "remove-start"_L1, CliMethod::RemoveStart, { "COUNT"_L1 }, { ArgumentKind::Count }, 1,
-        KeepExtensionOption },
-    { "remove-end"_L1, CliMethod::RemoveEnd, { "COUNT"_L1 }, { ArgumentKind::Count }, 1,
-        KeepExtensionOption },
-    { "remove-range"_L1, CliMethod::RemoveRange, { "FROM"_L1, "COUNT"_L1 },
-        { ArgumentKind::From, ArgumentKind::Count }, 2, FromEndOption | KeepExtensionOption },
-    { "add-extension"_L1, CliMethod::AddExtension, { "EXT"_L1 }, { ArgumentKind::Text }, 1, EveryMethod },
-    { "change-extension"_L1, CliMethod::ChangeExtension, { "EXT"_L1 }, { ArgumentKind::Text }, 1,
-        EveryMethod },
-    { "remove-extension"_L1, CliMethod::RemoveExtension, {}, {}, 0, EveryMethod },
-    { "template"_L1, CliMethod::Template, { "PATTERN"_L1 }, { ArgumentKind::Text }, 1,
+    { StepMethod::Replace, { "FIND"_L1, "REPLACEMENT"_L1 }, { ArgumentKind::Text, ArgumentKind::Text }, 2,
+        ReplaceOptions | KeepExtensionOption },
+    { StepMethod::Number, {}, {}, 0, NumberOptions },
+    { StepMethod::Upper, {}, {}, 0, KeepExtensionOption },
+    { StepMethod::Lower, {}, {}, 0, KeepExtensionOption },
+    { StepMethod::Capitalize, {}, {}, 0, KeepExtensionOption },
+    { StepMethod::Prepend, { "TEXT"_L1 }, { ArgumentKind::Text }, 1, EveryMethod },
+    { StepMethod::Append, { "TEXT"_L1 }, { ArgumentKind::Text }, 1, EveryMethod },
+    { StepMethod::InsertBeforeExtension, { "TEXT"_L1 }, { ArgumentKind::Text }, 1, EveryMethod },
+    { StepMethod::RemoveStart, { "COUNT"_L1 }, { ArgumentKind::Count }, 1, KeepExtensionOption },
+    { StepMethod::RemoveEnd, { "COUNT"_L1 }, { ArgumentKind::Count }, 1, KeepExtensionOption },
+    { StepMethod::RemoveRange, { "FROM"_L1, "COUNT"_L1 }, { ArgumentKind::From, ArgumentKind::Count }, 2,
+        FromEndOption | KeepExtensionOption },
+    { StepMethod::AddExtension, { "EXT"_L1 }, { ArgumentKind::Text }, 1, EveryMethod },
+    { StepMethod::ChangeExtension, { "EXT"_L1 }, { ArgumentKind::Text }, 1, EveryMethod },
+    { StepMethod::RemoveExtension, {}, {}, 0, EveryMethod },
+    { StepMethod::Template, { "PATTERN"_L1 }, { ArgumentKind::Text }, 1,
         TemplateOptions | KeepExtensionOption },
 };
+
+// The method is not used: the recipe names its own.
+const MethodEntry runEntry
+    = { StepMethod::Replace, { "PRESET-OR-FILE"_L1 }, { ArgumentKind::RecipeSource }, 1, EveryMethod };
+
+// The method words are RenameStep's.
+QString nameOf(const MethodEntry& entry)
+{
+    return &entry == &runEntry ? u"run"_s : QString(methodName(entry.method));
+}
 
 // Index + 1 is the sort code.
 const QLatin1StringView sortKeys[] = {
@@ -248,12 +257,24 @@ const OptionEntry optionTable[] = {
             r.strict = true;
             return std::nullopt;
         } },
+    { "--save-preset"_L1, true, EveryMethod,
+        [](CommandLineRequest& r, const QString& value) -> std::optional<UsageError> {
+            if (const std::optional<QString> error = presetNameError(value)) {
+                return UsageError { u"--save-preset: "_s + *error + u", not "_s + quoted(value) };
+            }
+            r.savePreset = value;
+            return std::nullopt;
+        } },
 };
 
 const MethodEntry* findMethod(const QString& name)
 {
+    if (name == "run"_L1) {
+        return &runEntry;
+    }
+    const std::optional<StepMethod> method = methodNamed(name);
     for (const MethodEntry& entry : methodTable) {
-        if (name == entry.name) {
+        if (method == entry.method) {
             return &entry;
         }
     }
@@ -275,6 +296,12 @@ std::optional<UsageError> takeMethodArgument(
 {
     const QString name = entry.argumentNames[size_t(position)];
     switch (entry.argumentKinds[size_t(position)]) {
+    case ArgumentKind::RecipeSource:
+        if (word.isEmpty()) {
+            return UsageError { name + u" cannot be empty"_s };
+        }
+        request.recipeSource = word;
+        return std::nullopt;
     case ArgumentKind::Text:
         (position == 0 ? request.text : request.replacement) = word;
         return std::nullopt;
@@ -310,26 +337,41 @@ bool isOptionWord(const QString& word)
     return word.size() > 1 && word.startsWith(u'-');
 }
 
-// "undo" and its two options, in any order; nothing else.
-ParseResult parseUndo(const QStringList& arguments)
+struct CommandFlag
+{
+    QLatin1StringView name;
+    bool CommandLineRequest::*field;
+};
+
+// A command of its own ("undo", "presets") and its flags, in any order;
+// nothing else.
+ParseResult parseCommand(
+    const QStringList& arguments, CommandLineRequest::Action action, std::initializer_list<CommandFlag> flags)
 {
     CommandLineRequest request;
-    request.action = CommandLineRequest::Action::Undo;
+    request.action = action;
+    const QString& command = arguments.first();
     for (qsizetype index = 1; index < arguments.size(); ++index) {
         const QString& word = arguments[index];
         if (word == "--help"_L1 || word == "-h"_L1) {
             request.action = CommandLineRequest::Action::Help;
             return request;
         }
-        if (word == "--json"_L1) {
-            request.json = true;
-        } else if (word == "--list"_L1) {
-            request.list = true;
-        } else if (isOptionWord(word)) {
-            return UsageError { u"option "_s + quoted(word) + u" does not apply to undo (--json, --list)"_s };
-        } else {
-            return UsageError { u"undo takes no PATH, not "_s + quoted(word) };
+        const auto flag
+            = std::find_if(flags.begin(), flags.end(), [&](const CommandFlag& f) { return word == f.name; });
+        if (flag != flags.end()) {
+            request.*(flag->field) = true;
+            continue;
         }
+        if (isOptionWord(word)) {
+            QStringList names;
+            for (const CommandFlag& f : flags) {
+                names << f.name;
+            }
+            return UsageError { u"option "_s + quoted(word) + u" does not apply to "_s + command + u" ("_s
+                + names.join(u", "_s) + u")"_s };
+        }
+        return UsageError { command + u" takes no PATH, not "_s + quoted(word) };
     }
     return request;
 }
@@ -352,18 +394,27 @@ ParseResult CommandLineParser::parse(const QStringList& arguments)
         return request;
     }
     if (first == "undo"_L1) {
-        return parseUndo(arguments);
+        return parseCommand(arguments, CommandLineRequest::Action::Undo,
+            { { "--json"_L1, &CommandLineRequest::json }, { "--list"_L1, &CommandLineRequest::list } });
+    }
+    if (first == "presets"_L1) {
+        return parseCommand(arguments, CommandLineRequest::Action::ListPresets,
+            { { "--json"_L1, &CommandLineRequest::json } });
     }
     const MethodEntry* method = findMethod(first);
     if (!method) {
         return UsageError { u"unknown method "_s + quoted(first) };
     }
-    request.method = method->method;
+    if (method == &runEntry) {
+        request.action = CommandLineRequest::Action::RunRecipe;
+    } else {
+        request.method = method->method;
+    }
 
     qsizetype index = 1;
     for (int position = 0; position < method->arity; ++position, ++index) {
         if (index >= arguments.size()) {
-            return UsageError { method->name + u" needs "_s + method->argumentNames[size_t(position)] };
+            return UsageError { nameOf(*method) + u" needs "_s + method->argumentNames[size_t(position)] };
         }
         if (std::optional<UsageError> error
             = takeMethodArgument(request, *method, position, arguments[index])) {
@@ -398,7 +449,7 @@ ParseResult CommandLineParser::parse(const QStringList& arguments)
             return UsageError { u"unknown option "_s + quoted(word) };
         }
         if (option->group != EveryMethod && (method->groups & option->group) == 0) {
-            return UsageError { u"option "_s + option->name + u" does not apply to "_s + method->name };
+            return UsageError { u"option "_s + option->name + u" does not apply to "_s + nameOf(*method) };
         }
         QString value;
         if (option->takesValue) {
@@ -415,13 +466,66 @@ ParseResult CommandLineParser::parse(const QStringList& arguments)
     if (request.paths.isEmpty()) {
         return UsageError { u"no PATH given"_s };
     }
-    if (request.method == CliMethod::Template) {
+    if (request.method == StepMethod::Template) {
         const NameTemplate pattern = NameTemplate::parse(request.text);
         if (!pattern.isValid()) {
             return UsageError { u"PATTERN: "_s + pattern.errorMessage() };
         }
     }
     return request;
+}
+
+RenameStep CommandLineParser::stepOf(const CommandLineRequest& r)
+{
+    RenameStep step(r.method);
+    StepArguments& a = step.arguments;
+    switch (r.method) {
+    case StepMethod::Replace:
+        a.find = r.text;
+        a.replacement = r.replacement;
+        a.regex = r.regex;
+        a.caseInsensitive = r.ignoreCase;
+        a.replacingAllFound = !r.firstOnly;
+        break;
+    case StepMethod::Number:
+        a.prefix = r.prefix;
+        a.suffix = r.suffix;
+        a.extension = r.extension;
+        a.firstNumber = r.start;
+        a.stepValue = r.step;
+        a.minimumFigures = r.digits;
+        a.sameFigures = r.sameWidth;
+        return step;
+    case StepMethod::RemoveRange:
+        a.from = r.from;
+        a.fromEnd = r.fromEnd;
+        [[fallthrough]];
+    case StepMethod::RemoveStart:
+    case StepMethod::RemoveEnd:
+        a.count = r.count;
+        break;
+    case StepMethod::Prepend:
+    case StepMethod::Append:
+    case StepMethod::InsertBeforeExtension:
+    case StepMethod::AddExtension:
+    case StepMethod::ChangeExtension:
+        a.text = r.text;
+        // Their switch is the method's own: the command line has no
+        // --keep-extension for them.
+        return step;
+    case StepMethod::Template:
+        a.pattern = r.text;
+        a.firstNumber = r.start;
+        a.stepValue = r.step;
+        break;
+    case StepMethod::Upper:
+    case StepMethod::Lower:
+    case StepMethod::Capitalize:
+    case StepMethod::RemoveExtension:
+        break;
+    }
+    step.preservingExtension = r.keepExtension;
+    return step;
 }
 
 QString CommandLineParser::helpText()
@@ -436,10 +540,15 @@ QString CommandLineParser::helpText()
         directives += u"  "_s + QLatin1StringView(directive) + u' ' + QLatin1StringView(meaning) + u'\n';
     }
     return uR"(Usage: velno-cli METHOD [METHOD ARGUMENTS] [OPTIONS] [--] PATH...
+       velno-cli run PRESET-OR-FILE [OPTIONS] [--] PATH...
+       velno-cli presets [--json]
        velno-cli undo [--json] [--list]
 
 Shows the new names of the files at PATH; renames them with --apply.
 Method arguments are taken literally, even when they begin with "-".
+run applies the steps of a saved preset, or of a recipe file (a word with a
+"/" in it, or one that names no preset), one after the other; presets lists
+the saved presets.
 undo gives the items of the last rename run not yet undone their old names
 back, also after a restart or a crash; --list shows the kept runs.
 
@@ -465,11 +574,14 @@ Options for every method:
   --apply          rename on disk after the preview
   --json           print the outcome as one JSON document
   --strict         fail when any row cannot be renamed
+  --save-preset NAME
+                   save the method (or run's recipe) as preset NAME first
   --help, --version
   --               every word after it is a PATH
 
 Exit status: 0 done, 1 names not renamable, 2 usage error,
-3 some renames failed, 4 the regular-expression interpreter could not run.
+3 some renames failed, 4 the regular-expression interpreter could not run,
+5 the preset or recipe file could not be read or saved.
 undo: 0 every item back or nothing to undo, 1 undo could not start,
 2 usage error, 3 some items were skipped.
 

@@ -25,6 +25,8 @@ class CommandLineParser
 public:
     // The words after the program name.
     static ParseResult parse(const QStringList& arguments);
+    // The step a single-method request asks for.
+    static RenameStep stepOf(const CommandLineRequest& request);
 
     static QString helpText();
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/RenameStep.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,26 +9,6 @@
 #include <optional>
 
 namespace velno {
-
-// The renaming method a command line names; each maps to one engine entry point.
-enum class CliMethod
-{
-    Replace,
-    Number,
-    Upper,
-    Lower,
-    Capitalize,
-    Prepend,
-    Append,
-    InsertBeforeExtension,
-    RemoveStart,
-    RemoveEnd,
-    RemoveRange,
-    AddExtension,
-    ChangeExtension,
-    RemoveExtension,
-    Template,
-};
 
 // Everything one command line asks for, before anything touches the disk.
 // Fields that the chosen method does not use keep their defaults.
@@ -39,10 +21,18 @@ struct CommandLineRequest
         Version,
         // "undo [--json] [--list]": no method, no PATH.
         Undo,
+        // "run PRESET-OR-FILE [OPTIONS] PATH...": the recipe instead of a method.
+        RunRecipe,
+        // "presets [--json]".
+        ListPresets,
     };
 
     Action action = Action::Run;
-    CliMethod method = CliMethod::Upper;
+    StepMethod method = StepMethod::Upper;
+    // run: the preset's name or the recipe file's path, as typed.
+    QString recipeSource;
+    // --save-preset NAME: what ran is saved under NAME first.
+    std::optional<QString> savePreset;
 
     // The method's text argument(s): FIND and REPLACEMENT, the TEXT to add,
     // the EXT of the extension methods, or the template's PATTERN.

@@ -13,6 +13,9 @@
 
 #include <QDateTime>
 #include <QIODevice>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <optional>
@@ -103,9 +106,36 @@ QString stateMessage(int state)
     return u"a row is in state "_s + QString::number(state);
 }
 
+// The state's message; for a name its file system refuses, which rule.
+// A template because the rows are the runner's own type.
+template <typename Outcome> QString blockingMessage(const Outcome& outcome, int state)
+{
+    const auto refused = std::find_if(outcome.rows.begin(), outcome.rows.end(),
+        [&](const auto& row) { return row.state == state && !row.refusal.isEmpty(); });
+    if (refused == outcome.rows.end()) {
+        return stateMessage(state);
+    }
+    if (state == PPS_LONG) {
+        return stateMessage(state) + u": "_s + refused->refusal;
+    }
+    return refused->refusal;
+}
+
 bool isFault(int state)
 {
     return state >= PPS_EXIST && state <= PPS_MISSING_VALUE;
+}
+
+// The method words of the steps switched on.
+QStringList stepsThatRun(const Recipe& recipe)
+{
+    QStringList words;
+    for (const RenameStep& step : recipe.steps) {
+        if (step.enabled) {
+            words << QString(methodName(step.method));
+        }
+    }
+    return words;
 }
 
 bool moveFailed(const RenameOutcome& outcome)
@@ -124,6 +154,9 @@ struct CommandLineRunner::Row
     bool ticked = false;
     RenameOutcome outcome;
     QString absoluteSource;
+    // Which rule of the file system refused the new name, in words; empty
+    // where none did.
+    QString refusal;
     // Template runs only: the field a refused row lacks, and the value of
     // each field the pattern names.
     QString missingField;
@@ -177,6 +210,24 @@ int CommandLineRunner::run(const CommandLineRequest& request)
     if (request.action == CommandLineRequest::Action::Undo) {
         return request.list ? listRuns(request) : undo(request);
     }
+    if (request.action == CommandLineRequest::Action::ListPresets) {
+        return listPresets(request);
+    }
+
+    // Both ways of asking come to a recipe: a saved one, or a method's step.
+    std::optional<NamedRecipe> named;
+    Recipe recipe;
+    if (request.action == CommandLineRequest::Action::RunRecipe) {
+        std::variant<NamedRecipe, RecipeFileError> read = namedRecipe(request.recipeSource);
+        if (const RecipeFileError* error = std::get_if<RecipeFileError>(&read)) {
+            print(myErr, u"velno-cli: "_s + displayText(error->message));
+            return ExitRecipeUnusable;
+        }
+        named = std::get<NamedRecipe>(std::move(read));
+        recipe = named->recipe;
+    } else {
+        recipe.steps.push_back(CommandLineParser::stepOf(request));
+    }
 
     // Every PATH is checked before anything is taken in, so a typo stops the
     // run before it could become a partial one.
@@ -193,11 +244,19 @@ int CommandLineRunner::run(const CommandLineRequest& request)
         paths << *path;
     }
 
+    if (request.savePreset) {
+        if (const std::optional<RecipeFileError> error = savePreset(*request.savePreset, recipe)) {
+            print(myErr, u"velno-cli: the preset cannot be saved: "_s + displayText(error->message));
+            return ExitRecipeUnusable;
+        }
+        print(myErr, u"velno-cli: saved as preset "_s + displayText(*request.savePreset));
+    }
+
     myOutcome = std::make_unique<Outcome>();
     Outcome& outcome = *myOutcome;
     std::optional<int> blockingState;
     try {
-        blockingState = runEngine(request, paths, &outcome);
+        blockingState = runEngine(request, recipe, paths, &outcome);
     } catch (const PerlLaunchException& e) {
         print(myErr,
             u"velno-cli: the regular-expression interpreter could not be run: "_s
@@ -206,14 +265,14 @@ int CommandLineRunner::run(const CommandLineRequest& request)
     }
 
     if (request.json) {
-        writeJson(outcome);
+        writeJson(outcome, named);
     } else {
         writeText(outcome, request);
     }
 
     if (blockingState) {
         print(myErr,
-            u"velno-cli: cannot rename: "_s + stateMessage(*blockingState)
+            u"velno-cli: cannot rename: "_s + blockingMessage(outcome, *blockingState)
                 + (request.apply ? u"; nothing was renamed"_s : QString()));
         return ExitNotRenamable;
     }
@@ -245,7 +304,7 @@ int CommandLineRunner::usageError(const QString& message)
 }
 
 std::optional<int> CommandLineRunner::runEngine(
-    const CommandLineRequest& request, const QStringList& paths, Outcome* outcome)
+    const CommandLineRequest& request, const Recipe& recipe, const QStringList& paths, Outcome* outcome)
 {
     myRenamer.reset();
     myRenamer = std::make_unique<FilesRenamer>(nullptr);
@@ -271,8 +330,8 @@ std::optional<int> CommandLineRunner::runEngine(
     if (request.sortOrder != 0) {
         renamer.sortPathPairsOrderBy(request.sortOrder);
     }
-    outcome->result = preview(renamer, request);
-    outcome->templated = request.method == CliMethod::Template;
+    outcome->result = renamer.makeRenamedFilenamesWithRecipe(recipe);
+    outcome->templated = request.method == StepMethod::Template;
 
     std::optional<int> blockingState;
     if (!allowsRenaming(outcome->result)) {
@@ -300,13 +359,16 @@ std::optional<int> CommandLineRunner::runEngine(
         if (const RenamedPathPair* pair = renamer.pathPairAtIndex(i)) {
             row.directory = pair->currentDirectoryPath();
             row.absoluteSource = pair->absoluteSourcePath();
+            if (pair->nameRefusal()) {
+                row.refusal = pair->nameRefusal()->explanation();
+            }
         }
         row.source = renamer.relativeSourcePathAtIndex(i);
         row.destination = renamer.relativeDestinationPathAtIndex(i);
         row.state = renamer.pathPairStateAtIndex(i);
         row.ticked = renamer.actualRenamingAtIndex(i);
         row.outcome = renamer.renameOutcomeAtIndex(i);
-        if (request.method == CliMethod::Template) {
+        if (request.method == StepMethod::Template) {
             row.missingField = renamer.missingTemplateFieldAtIndex(i);
             if (request.json) {
                 row.fields = renamer.templateFieldValuesAtIndex(i);
@@ -330,50 +392,12 @@ std::optional<int> CommandLineRunner::runEngine(
     return blockingState;
 }
 
-int CommandLineRunner::preview(FilesRenamer& renamer, const CommandLineRequest& r)
-{
-    switch (r.method) {
-    case CliMethod::Replace:
-        return r.regex
-            ? renamer.regularExpressionFindString(
-                r.text, r.replacement, r.ignoreCase, !r.firstOnly, r.keepExtension)
-            : renamer.findString(r.text, r.replacement, r.ignoreCase, !r.firstOnly, r.keepExtension);
-    case CliMethod::Number:
-        return renamer.sequentialNumberWithPrefix(
-            r.prefix, r.suffix, r.extension, r.start, r.step, r.digits, r.sameWidth);
-    case CliMethod::Upper:
-        return renamer.changeCharactersToUppercasesWithExtensionPreserved(r.keepExtension);
-    case CliMethod::Lower:
-        return renamer.changeCharactersToLowercasesWithExtensionPreserved(r.keepExtension);
-    case CliMethod::Capitalize:
-        return renamer.changeCharactersCapitalizedWithExtensionPreserved(r.keepExtension);
-    case CliMethod::Prepend:
-        return renamer.addStringAtBegging(r.text);
-    case CliMethod::Append:
-        return renamer.addStringAtEnd(r.text);
-    case CliMethod::InsertBeforeExtension:
-        return renamer.addStringBeforeExtension(r.text);
-    case CliMethod::RemoveStart:
-        return renamer.removeCharacters(r.count, 0, r.keepExtension);
-    case CliMethod::RemoveEnd:
-        return renamer.removeCharacters(-r.count, 0, r.keepExtension);
-    case CliMethod::RemoveRange:
-        return renamer.removeCharacters(r.fromEnd ? -r.count : r.count, r.from - 1, r.keepExtension);
-    case CliMethod::AddExtension:
-        return renamer.addExtension(r.text);
-    case CliMethod::ChangeExtension:
-        return renamer.changeExtension(r.text);
-    case CliMethod::RemoveExtension:
-        return renamer.removeExtension();
-    case CliMethod::Template:
-        return renamer.nameFromTemplate(r.text, r.start, r.step, r.keepExtension);
-    }
-    return PPS_VALID;
-}
-
 QString CommandLineRunner::rowLine(const Row& row) const
 {
     QString mark = stateWord(row.state);
+    if (!row.refusal.isEmpty()) {
+        mark += u": "_s + row.refusal;
+    }
     if (!row.missingField.isEmpty()) {
         mark = u"no value for {"_s + row.missingField + u'}';
     }
@@ -422,7 +446,7 @@ void CommandLineRunner::writeText(const Outcome& outcome, const CommandLineReque
     print(myOut, summary);
 }
 
-void CommandLineRunner::writeJson(const Outcome& outcome)
+void CommandLineRunner::writeJson(const Outcome& outcome, const std::optional<NamedRecipe>& recipe)
 {
     QByteArray json = "{\"result\": " + QByteArray::number(outcome.result) + ", \"result_name\": \""
         + stateName(outcome.result) + "\", \"rows\": [";
@@ -460,8 +484,81 @@ void CommandLineRunner::writeJson(const Outcome& outcome)
     for (qsizetype i = 0; i < outcome.failed.size(); ++i) {
         json += (i == 0 ? "" : ", ") + jsonString(outcome.failed[i]);
     }
-    json += "]}\n";
+    json += "]";
+    if (recipe) {
+        json += ", \"recipe\": {\"preset\": ";
+        json += recipe->preset ? jsonString(*recipe->preset) : QByteArray("null");
+        json += ", \"file\": " + jsonString(recipe->file) + ", \"steps\": [";
+        const QStringList steps = stepsThatRun(recipe->recipe);
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            json += (i == 0 ? "" : ", ") + jsonString(steps[i]);
+        }
+        json += "]}";
+    }
+    json += "}\n";
     myOut->write(json);
+}
+
+std::variant<CommandLineRunner::NamedRecipe, RecipeFileError> CommandLineRunner::namedRecipe(
+    const QString& source) const
+{
+    const bool mayBePreset = !source.contains(u'/') && !presetNameError(source);
+    if (mayBePreset) {
+        RecipeRead preset = loadPreset(source);
+        if (Recipe* recipe = std::get_if<Recipe>(&preset)) {
+            return NamedRecipe { std::move(*recipe), source, presetFilePath(source) };
+        }
+        if (std::get<RecipeFileError>(preset).code != RecipeFileError::Missing) {
+            return std::get<RecipeFileError>(preset);
+        }
+    }
+    const std::optional<QString> path = myStrWorkingDirectory.isEmpty() && !source.startsWith(u'/')
+        ? std::nullopt
+        : absolutePathAsTheKernelReadsIt(source, myStrWorkingDirectory);
+    RecipeRead file = path ? readRecipeFile(*path)
+                           : RecipeRead(RecipeFileError { RecipeFileError::Missing,
+                               source + u": the working folder cannot be determined"_s });
+    if (Recipe* recipe = std::get_if<Recipe>(&file)) {
+        return NamedRecipe { std::move(*recipe), std::nullopt, *path };
+    }
+    RecipeFileError error = std::get<RecipeFileError>(file);
+    if (mayBePreset && error.code == RecipeFileError::Missing) {
+        error.message = u"no preset or recipe file named "_s + source + u" (presets are kept in "_s
+            + presetFolderPath() + u")"_s;
+    }
+    return error;
+}
+
+int CommandLineRunner::listPresets(const CommandLineRequest& request)
+{
+    QJsonArray presets;
+    QJsonArray skipped;
+    const QStringList names = presetNames();
+    for (const QString& name : names) {
+        const RecipeRead read = loadPreset(name);
+        if (const RecipeFileError* error = std::get_if<RecipeFileError>(&read)) {
+            print(myErr, u"velno-cli: skipped: "_s + displayText(error->message));
+            skipped.append(
+                QJsonObject { { u"file"_s, presetFilePath(name) }, { u"error"_s, error->message } });
+            continue;
+        }
+        const QStringList steps = stepsThatRun(std::get<Recipe>(read));
+        if (request.json) {
+            presets.append(QJsonObject { { u"name"_s, name }, { u"file"_s, presetFilePath(name) },
+                { u"steps"_s, QJsonArray::fromStringList(steps) } });
+        } else {
+            print(myOut,
+                displayText(name) + u"  "_s + (steps.isEmpty() ? u"(no steps)"_s : steps.join(u", "_s)));
+        }
+    }
+    if (request.json) {
+        const QJsonObject document { { u"folder"_s, presetFolderPath() }, { u"presets"_s, presets },
+            { u"skipped"_s, skipped } };
+        myOut->write(QJsonDocument(document).toJson(QJsonDocument::Compact) + '\n');
+    } else if (names.isEmpty()) {
+        print(myOut, u"no presets saved in "_s + displayText(presetFolderPath()));
+    }
+    return ExitDone;
 }
 
 int CommandLineRunner::undo(const CommandLineRequest& request)

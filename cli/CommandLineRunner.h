@@ -1,12 +1,15 @@
 #pragma once
 
 #include "cli/CommandLineRequest.h"
+#include "engine/Recipe.h"
+#include "engine/RecipeFile.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
+#include <variant>
 
 class QIODevice;
 
@@ -27,6 +30,9 @@ public:
         ExitUsageError = 2,
         ExitRenameFailed = 3,
         ExitRegexUnavailable = 4,
+        // A preset or recipe file that is missing, broken or newer, or a
+        // preset that cannot be saved: nothing was taken in or renamed.
+        ExitRecipeUnusable = 5,
         // undo: 0 and 2 as above, 1 when it could not start, 3 when some
         // items were skipped.
         ExitUndoNotStarted = 1,
@@ -50,17 +56,26 @@ public:
 private:
     struct Row;
     struct Outcome;
+    // What "run" names: a saved preset, or a recipe file.
+    struct NamedRecipe
+    {
+        Recipe recipe;
+        std::optional<QString> preset;
+        QString file;
+    };
 
     int usageError(const QString& message);
     int undo(const CommandLineRequest& request);
     int listRuns(const CommandLineRequest& request);
+    int listPresets(const CommandLineRequest& request);
+    // A preset of that name if one is saved, else the file the word names.
+    std::variant<NamedRecipe, RecipeFileError> namedRecipe(const QString& source) const;
     // Takes the paths in, previews and, when asked and allowed, renames. The
     // state that forbids renaming, if any.
     std::optional<int> runEngine(
-        const CommandLineRequest& request, const QStringList& paths, Outcome* outcome);
-    int preview(FilesRenamer& renamer, const CommandLineRequest& request);
+        const CommandLineRequest& request, const Recipe& recipe, const QStringList& paths, Outcome* outcome);
     void writeText(const Outcome& outcome, const CommandLineRequest& request);
-    void writeJson(const Outcome& outcome);
+    void writeJson(const Outcome& outcome, const std::optional<NamedRecipe>& recipe);
     QString rowLine(const Row& row) const;
     void print(QIODevice* device, const QString& line);
 

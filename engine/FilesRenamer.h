@@ -106,6 +106,9 @@ public:
     int setDestinationByHand(const QString& component, int index);
     int setDestinationsByHand(const std::vector<std::pair<int, QString>>& names);
     void clearDestinationSetByHand(int index);
+    // Rows with no new name yet get their own name (unchanged), so that a
+    // list naming only some rows leaves the others as they are.
+    void keepOldNamesOfRowsWithoutNewName();
     bool destinationSetByHandAtIndex(int index) const;
     // Every row's view index by its absolute source path.
     QHash<QString, int> indexesByAbsoluteSourcePath() const;

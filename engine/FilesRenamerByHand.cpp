@@ -51,6 +51,17 @@ int FilesRenamer::setDestinationsByHand(const std::vector<std::pair<int, QString
     return reviewedRunResult();
 }
 
+void FilesRenamer::keepOldNamesOfRowsWithoutNewName()
+{
+    const int count = myRppcContainer.count();
+    for (int index = 0; index < count; ++index) {
+        const RenamedPathPair& pair = *myRppcContainer.pathPairAtViewIndex(index);
+        if (pair.relativeDestinationPath().isEmpty() && pair.pathPairState() == PPS_NO_NAME) {
+            myRppcContainer.setDestinationLastPathComponent(pair.sourceLastPathComponent(), index);
+        }
+    }
+}
+
 void FilesRenamer::clearDestinationSetByHand(int index)
 {
     if (RenamedPathPair* pair = myRppcContainer.pathPairAtViewIndex(index)) {

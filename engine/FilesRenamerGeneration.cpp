@@ -396,6 +396,10 @@ int FilesRenamer::makeRenamedFilenamesWithRecipe(const Recipe& recipe)
         if (step.enabled) {
             steps.push_back(&step);
         }
+        // The last pattern is the one whose fields templateFieldValuesAtIndex tells.
+        if (step.enabled && step.method == StepMethod::Template) {
+            myTemplateStep = step;
+        }
     }
     const int count = myRppcContainer.count();
     // Each preview looks at the file systems again: a stick may have changed.

@@ -16,12 +16,12 @@ namespace velno {
 
 QString destinationKey(const QString& absolutePath, FileSystemRulesCache& fileSystems)
 {
-    const QString folder = stringByDeletingLastPathComponent(absolutePath);
-    const FileSystemRules& rules = fileSystems.rulesForFolder(folder);
+    const FileSystemRules& rules = fileSystems.rulesForFolderOf(absolutePath);
     if (!rules.isCaseInsensitive()) {
         return absolutePath;
     }
-    return stringByAppendingPathComponent(folder, rules.comparisonKey(lastPathComponent(absolutePath)));
+    return stringByAppendingPathComponent(stringByDeletingLastPathComponent(absolutePath),
+        rules.comparisonKey(lastPathComponent(absolutePath)));
 }
 
 std::vector<MoveStep> orderMoves(const std::vector<int>& baseOrder, const std::vector<int>& waits)

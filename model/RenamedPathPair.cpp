@@ -74,7 +74,7 @@ PathPairState RenamedPathPair::setDestinationLastPathComponent(
     if (holdsInvalidCharacter(component)) {
         myStrRelativeDestinationPath.clear();
         myPpsState = PPS_INVALID_CHARACTER;
-        myRefusal = FileSystemRules().refusalOfName(component);
+        myRefusal.reset();
         myBActualRenaming = false;
         return myPpsState;
     }
@@ -158,10 +158,9 @@ void RenamedPathPair::checkAndSetPathPairState(FileSystemRulesCache& fileSystems
         myBActualRenaming = false;
         return;
     }
-    const QString absoluteSource = absoluteSourcePath();
     const QString absoluteDestination = absoluteDestinationPath();
-    const FileSystemRules& rules
-        = fileSystems.rulesForFolder(stringByDeletingLastPathComponent(absoluteSource));
+    // The destination lies in the source's folder.
+    const FileSystemRules& rules = fileSystems.rulesForFolderOf(absoluteDestination);
     if (isTooLong(absoluteDestination, rules, &myRefusal)) {
         myPpsState = PPS_LONG;
     } else if (destination == myStrRelativeSourcePath) {
@@ -178,7 +177,8 @@ void RenamedPathPair::checkAndSetPathPairState(FileSystemRulesCache& fileSystems
         // case-sensitive file system the other spelling may name another
         // item; on a case-insensitive one it names the source itself.
         const std::optional<FileIdentity> atDestination = manager.identityAtPath(absoluteDestination);
-        const bool anotherItem = atDestination && atDestination != manager.identityAtPath(absoluteSource);
+        const bool anotherItem
+            = atDestination && atDestination != manager.identityAtPath(absoluteSourcePath());
         myPpsState = anotherItem ? PPS_EXIST : PPS_CASE_ONLY;
     } else if (manager.fileExistsAtPath(absoluteDestination)) {
         myPpsState = PPS_EXIST;

@@ -56,8 +56,9 @@ public:
     PathPairState setDestinationFreedByRun();
     void checkAndSetPathPairState();
     void checkAndSetPathPairState(FileSystemRulesCache& fileSystems);
-    // Which rule of the file system refused the name, for PPS_INVALID_CHARACTER
-    // and PPS_LONG; std::nullopt otherwise.
+    // Which rule of the destination's file system refused the name, for
+    // PPS_INVALID_CHARACTER and PPS_LONG; std::nullopt otherwise, and for
+    // '/' and NUL, which no name anywhere may hold.
     const std::optional<NameRefusal>& nameRefusal() const { return myRefusal; }
 
     bool isFolder() const;

@@ -22,14 +22,23 @@ bool foldingDependsOnMount(FileSystemKind kind)
 
 } // namespace
 
-const FileSystemRules& FileSystemRulesCache::rulesForFolder(const QString& folder)
+const FileSystemRules& FileSystemRulesCache::rulesForFolder(QStringView folder)
 {
-    if (folder != myLastFolder || myLastFolder.isNull()) {
-        const auto known = myFolders.constFind(folder);
-        myLastRules = known != myFolders.cend() ? *known : *myFolders.insert(folder, lookUp(folder));
-        myLastFolder = folder;
+    // Compared as a view: a row of the folder just seen costs no string.
+    if (myLastFolder.isNull() || folder != myLastFolder) {
+        myLastFolder = folder.toString();
+        const auto known = myFolders.constFind(myLastFolder);
+        myLastRules
+            = known != myFolders.cend() ? *known : *myFolders.insert(myLastFolder, lookUp(myLastFolder));
     }
     return myLastRules;
+}
+
+const FileSystemRules& FileSystemRulesCache::rulesForFolderOf(QStringView path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    // "/name" lies in "/"; a path without a folder part has none to examine.
+    return rulesForFolder(slash < 0 ? QStringView() : path.first(slash == 0 ? 1 : slash));
 }
 
 void FileSystemRulesCache::clear()

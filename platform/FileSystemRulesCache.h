@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 
@@ -19,7 +20,9 @@ class FileSystemRulesCache
 public:
     // The rules for names inside a folder (absolute). A folder that cannot
     // be examined keeps the usual rules.
-    const FileSystemRules& rulesForFolder(const QString& folder);
+    const FileSystemRules& rulesForFolder(QStringView folder);
+    // The same for the folder holding a path's last component.
+    const FileSystemRules& rulesForFolderOf(QStringView path);
     // Forgets every folder and device, so the next preview looks again.
     void clear();
 

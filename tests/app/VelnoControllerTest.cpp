@@ -282,11 +282,13 @@ TEST_F(VelnoControllerTest, TableShowsNamesAsOnDiskAndTicksOnlyRenamableRows)
     EXPECT_TRUE(model->setData(first, Qt::Checked, Qt::CheckStateRole));
     EXPECT_TRUE(c->renamer().actualRenamingAtIndex(0));
 
-    // The row that cannot be renamed refuses the tick; names cannot be edited.
+    // The row that cannot be renamed refuses the tick; old names cannot be
+    // edited (new names can: see NamesByHandTest).
     model->setData(model->index(2, FilesTableModel::ColumnOnOff), Qt::Checked, Qt::CheckStateRole);
     EXPECT_FALSE(c->renamer().actualRenamingAtIndex(2));
     EXPECT_FALSE(
-        model->setData(model->index(0, FilesTableModel::ColumnNew), QStringLiteral("q"), Qt::EditRole));
+        model->setData(model->index(0, FilesTableModel::ColumnOld), QStringLiteral("q"), Qt::EditRole));
+    EXPECT_FALSE(model->flags(model->index(0, FilesTableModel::ColumnOld)).testFlag(Qt::ItemIsEditable));
     EXPECT_EQ(c->renamer().relativeDestinationPathAtIndex(0), QStringLiteral("za.txt"));
 }
 

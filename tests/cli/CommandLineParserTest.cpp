@@ -23,7 +23,7 @@ std::string traceOf(const QStringList& arguments)
     return (u"["_s + arguments.join(u"] ["_s) + u"]"_s).toStdString();
 }
 
-CommandLineRequest runOf(CliMethod method, const QStringList& paths)
+CommandLineRequest runOf(StepMethod method, const QStringList& paths)
 {
     CommandLineRequest request;
     request.method = method;
@@ -44,14 +44,14 @@ TEST(CommandLineParserTest, ReadsRequests)
         // Method arguments are taken literally, also when they look like options.
         { words({ u"replace", u"-v1", u"_", u"a.flac" }),
             [] {
-                CommandLineRequest r = runOf(CliMethod::Replace, { u"a.flac"_s });
+                CommandLineRequest r = runOf(StepMethod::Replace, { u"a.flac"_s });
                 r.text = u"-v1"_s;
                 r.replacement = u"_"_s;
                 return r;
             } },
         { words({ u"replace", u"--", u"--apply", u"--", u"x" }),
             [] {
-                CommandLineRequest r = runOf(CliMethod::Replace, { u"x"_s });
+                CommandLineRequest r = runOf(StepMethod::Replace, { u"x"_s });
                 r.text = u"--"_s;
                 r.replacement = u"--apply"_s;
                 return r;
@@ -59,7 +59,7 @@ TEST(CommandLineParserTest, ReadsRequests)
         { words(
               { u"replace", u"a", u"", u"p", u"--regex", u"--ignore-case", u"--first", u"--keep-extension" }),
             [] {
-                CommandLineRequest r = runOf(CliMethod::Replace, { u"p"_s });
+                CommandLineRequest r = runOf(StepMethod::Replace, { u"p"_s });
                 r.text = u"a"_s;
                 r.regex = r.ignoreCase = r.firstOnly = r.keepExtension = true;
                 return r;
@@ -67,7 +67,7 @@ TEST(CommandLineParserTest, ReadsRequests)
         // Options and PATHs in any order after the method arguments.
         { words({ u"upper", u"a.txt", u"--apply", u"b.txt", u"--json" }),
             [] {
-                CommandLineRequest r = runOf(CliMethod::Upper, { u"a.txt"_s, u"b.txt"_s });
+                CommandLineRequest r = runOf(StepMethod::Upper, { u"a.txt"_s, u"b.txt"_s });
                 r.apply = r.json = true;
                 return r;
             } },
@@ -75,7 +75,7 @@ TEST(CommandLineParserTest, ReadsRequests)
         { words({ u"number", u"--start", u"-5", u"--step", u"-2147483648", u"--digits", u"255", u"--prefix",
               u"--json", u"--suffix", u"", u"--extension", u"", u"--same-width", u"p" }),
             [] {
-                CommandLineRequest r = runOf(CliMethod::Number, { u"p"_s });
+                CommandLineRequest r = runOf(StepMethod::Number, { u"p"_s });
                 r.start = -5;
                 r.step = -2147483648;
                 r.digits = 255;
@@ -86,7 +86,7 @@ TEST(CommandLineParserTest, ReadsRequests)
             } },
         { words({ u"number", u"--prefix", u"--", u"p", u"--start", u"+2147483647", u"--start", u"007" }),
             [] {
-                CommandLineRequest r = runOf(CliMethod::Number, { u"p"_s });
+                CommandLineRequest r = runOf(StepMethod::Number, { u"p"_s });
                 r.prefix = u"--"_s;
                 r.start = 7; // the last one given counts
                 return r;
@@ -94,13 +94,13 @@ TEST(CommandLineParserTest, ReadsRequests)
         // After "--" every word is a PATH, a second "--" and "-" included.
         { words({ u"lower", u"a", u"--", u"--apply", u"-x", u"--", u"-" }),
             [] {
-                return runOf(CliMethod::Lower, { u"a"_s, u"--apply"_s, u"-x"_s, u"--"_s, u"-"_s });
+                return runOf(StepMethod::Lower, { u"a"_s, u"--apply"_s, u"-x"_s, u"--"_s, u"-"_s });
             } },
-        { words({ u"capitalize", u"-" }), [] { return runOf(CliMethod::Capitalize, { u"-"_s }); } },
+        { words({ u"capitalize", u"-" }), [] { return runOf(StepMethod::Capitalize, { u"-"_s }); } },
         { words({ u"lower", u"--folders", u"--no-files", u"--no-recurse", u"--strict", u"--sort",
               u"name-ci-desc", u"--keep-extension", u"é/ü" }),
             [] {
-                CommandLineRequest r = runOf(CliMethod::Lower, { u"é/ü"_s });
+                CommandLineRequest r = runOf(StepMethod::Lower, { u"é/ü"_s });
                 r.addingFolders = r.strict = r.keepExtension = true;
                 r.addingFiles = r.recursing = false;
                 r.sortOrder = 4;
@@ -108,28 +108,28 @@ TEST(CommandLineParserTest, ReadsRequests)
             } },
         { words({ u"prepend", u"-", u"p" }),
             [] {
-                CommandLineRequest r = runOf(CliMethod::Prepend, { u"p"_s });
+                CommandLineRequest r = runOf(StepMethod::Prepend, { u"p"_s });
                 r.text = u"-"_s;
                 return r;
             } },
-        { words({ u"append", u"", u"p" }), [] { return runOf(CliMethod::Append, { u"p"_s }); } },
+        { words({ u"append", u"", u"p" }), [] { return runOf(StepMethod::Append, { u"p"_s }); } },
         { words({ u"insert-before-extension", u"_v2", u"p" }),
             [] {
-                CommandLineRequest r = runOf(CliMethod::InsertBeforeExtension, { u"p"_s });
+                CommandLineRequest r = runOf(StepMethod::InsertBeforeExtension, { u"p"_s });
                 r.text = u"_v2"_s;
                 return r;
             } },
-        { words({ u"remove-start", u"0", u"p" }), [] { return runOf(CliMethod::RemoveStart, { u"p"_s }); } },
+        { words({ u"remove-start", u"0", u"p" }), [] { return runOf(StepMethod::RemoveStart, { u"p"_s }); } },
         { words({ u"remove-end", u"2147483647", u"p", u"--keep-extension" }),
             [] {
-                CommandLineRequest r = runOf(CliMethod::RemoveEnd, { u"p"_s });
+                CommandLineRequest r = runOf(StepMethod::RemoveEnd, { u"p"_s });
                 r.count = 2147483647;
                 r.keepExtension = true;
                 return r;
             } },
         { words({ u"remove-range", u"3", u"2", u"--from-end", u"p" }),
             [] {
-                CommandLineRequest r = runOf(CliMethod::RemoveRange, { u"p"_s });
+                CommandLineRequest r = runOf(StepMethod::RemoveRange, { u"p"_s });
                 r.from = 3;
                 r.count = 2;
                 r.fromEnd = true;
@@ -137,18 +137,42 @@ TEST(CommandLineParserTest, ReadsRequests)
             } },
         { words({ u"add-extension", u"-tar", u"p" }),
             [] {
-                CommandLineRequest r = runOf(CliMethod::AddExtension, { u"p"_s });
+                CommandLineRequest r = runOf(StepMethod::AddExtension, { u"p"_s });
                 r.text = u"-tar"_s;
                 return r;
             } },
         { words({ u"change-extension", u"", u"p" }),
-            [] { return runOf(CliMethod::ChangeExtension, { u"p"_s }); } },
+            [] { return runOf(StepMethod::ChangeExtension, { u"p"_s }); } },
         { words({ u"remove-extension", u"p" }),
-            [] { return runOf(CliMethod::RemoveExtension, { u"p"_s }); } },
+            [] { return runOf(StepMethod::RemoveExtension, { u"p"_s }); } },
+        { words({ u"upper", u"p", u"--save-preset", u"caps é" }),
+            [] {
+                CommandLineRequest r = runOf(StepMethod::Upper, { u"p"_s });
+                r.savePreset = u"caps é"_s;
+                return r;
+            } },
+        // A recipe in place of the method: every option for every method.
+        { words({ u"run", u"--json", u"p", u"--apply", u"--sort", u"size", u"--save-preset", u"copy" }),
+            [] {
+                CommandLineRequest r = runOf(StepMethod::Upper, { u"p"_s });
+                r.action = CommandLineRequest::Action::RunRecipe;
+                r.recipeSource = u"--json"_s;
+                r.apply = true;
+                r.sortOrder = 5;
+                r.savePreset = u"copy"_s;
+                return r;
+            } },
+        { words({ u"presets", u"--json" }),
+            [] {
+                CommandLineRequest r;
+                r.action = CommandLineRequest::Action::ListPresets;
+                r.json = true;
+                return r;
+            } },
         { words({ u"template", u"{date|n:03} {title}", u"--start", u"10", u"--step", u"-2",
               u"--keep-extension", u"p" }),
             [] {
-                CommandLineRequest r = runOf(CliMethod::Template, { u"p"_s });
+                CommandLineRequest r = runOf(StepMethod::Template, { u"p"_s });
                 r.text = u"{date|n:03} {title}"_s;
                 r.start = 10;
                 r.step = -2;
@@ -279,6 +303,17 @@ TEST(CommandLineParserTest, NamesEachUsageError)
         { words({ u"undo", u"--apply" }), u"option '--apply' does not apply to undo" },
         { words({ u"undo", u"--json", u"p" }), u"undo takes no PATH, not 'p'" },
         { words({ u"undo", u"--" }), u"option '--' does not apply to undo" },
+        { words({ u"run" }), u"run needs PRESET-OR-FILE" },
+        { words({ u"run", u"", u"p" }), u"PRESET-OR-FILE cannot be empty" },
+        { words({ u"run", u"tidy" }), u"no PATH given" },
+        { words({ u"run", u"tidy", u"--keep-extension", u"p" }),
+            u"option --keep-extension does not apply to run" },
+        { words({ u"upper", u"p", u"--save-preset" }), u"option --save-preset needs a value" },
+        { words({ u"upper", u"p", u"--save-preset", u"a/b" }),
+            u"--save-preset: a preset name cannot hold \"/\"" },
+        { words({ u"upper", u"p", u"--save-preset", u".x" }), u"cannot begin with \".\", not '.x'" },
+        { words({ u"presets", u"p" }), u"presets takes no PATH, not 'p'" },
+        { words({ u"presets", u"--list" }), u"option '--list' does not apply to presets (--json)" },
         { words({ u"template", u"{titel}", u"p" }), u"PATTERN: unknown field {titel}" },
         { words({ u"template", u"{date:%Q}", u"p" }), u"PATTERN: unknown date directive" },
         { words({ u"template", u"{n", u"p" }), u"PATTERN: unclosed \"{\"" },
@@ -299,8 +334,9 @@ TEST(CommandLineParserTest, NamesEachUsageError)
 // and a run request always carries a PATH.
 TEST(CommandLineParserTest, AnyShortWordListGivesAnAnswer)
 {
-    const QStringList vocabulary = words({ u"", u"-", u"--", u"---", u"--start", u"--sort", u"--help",
-        u"replace", u"number", u"remove-range", u"-1", u"2147483648", u"\xdcff", u"p" });
+    const QStringList vocabulary
+        = words({ u"", u"-", u"--", u"---", u"--start", u"--sort", u"--help", u"replace", u"number",
+            u"remove-range", u"run", u"--save-preset", u"-1", u"2147483648", u"\xdcff", u"p" });
     int runs = 0;
     for (const QString& a : vocabulary) {
         for (const QString& b : vocabulary) {
@@ -309,7 +345,8 @@ TEST(CommandLineParserTest, AnyShortWordListGivesAnAnswer)
                     { QStringList { a }, QStringList { a, b }, QStringList { a, b, c } }) {
                     const ParseResult result = CommandLineParser::parse(arguments);
                     if (const CommandLineRequest* request = std::get_if<CommandLineRequest>(&result)) {
-                        if (request->action == CommandLineRequest::Action::Run) {
+                        if (request->action == CommandLineRequest::Action::Run
+                            || request->action == CommandLineRequest::Action::RunRecipe) {
                             ++runs;
                             EXPECT_FALSE(request->paths.isEmpty()) << traceOf(arguments);
                         }

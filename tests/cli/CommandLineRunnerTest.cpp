@@ -1,6 +1,7 @@
 #include "cli/CommandLineRunner.h"
 
 #include "cli/OutputFormat.h"
+#include "tests/support/FileManagerOverride.h"
 #include "tests/support/MetadataReaderOverride.h"
 #include "tests/support/TestDir.h"
 
@@ -87,4 +88,61 @@ TEST(CommandLineRunnerTest, TemplateNamesFromFieldsAndRefusesFilesLackingOne)
     EXPECT_EQ(rows[2].toObject().value(u"fields"_s).toObject(),
         QJsonObject({ { u"date"_s, QJsonValue::Null }, { u"name"_s, u"scan.JPG"_s } }));
     EXPECT_EQ(rows[2].toObject().value(u"destination"_s).toString(), u"scan.JPG"_s);
+}
+
+namespace {
+
+// Every folder as FUSE exFAT: the kind from the source device, folding confirmed.
+struct PretendExfat : velno::test::FileManagerOverride
+{
+    std::optional<FolderFileSystem> fileSystemOfFolder(const QString& folder) override
+    {
+        std::optional<FolderFileSystem> found = FileManager::fileSystemOfFolder(folder);
+        if (found) {
+            found->fuse = true;
+        }
+        return found;
+    }
+    FileSystemKind fileSystemKindOfFuseMount(std::uint64_t) override { return FileSystemKind::Exfat; }
+    std::optional<bool> caseFlippedNameResolves(const QString&) override { return true; }
+};
+
+} // namespace
+
+// A name the folder's file system refuses is refused at preview, saying which rule.
+TEST(CommandLineRunnerTest, SaysWhichRuleOfTheFileSystemRefusesAName)
+{
+    TestDir dir;
+    dir.createFiles({ u"a.txt"_s });
+    PretendExfat exfat;
+    struct Case
+    {
+        QStringList arguments;
+        int status;
+        QString out;
+        QString err;
+    };
+    const Case cases[] = {
+        { { u"replace"_s, u"a"_s, u"x:y"_s, u"a.txt"_s }, 1,
+            u"a.txt -> x:y.txt  (invalid character: exFAT does not allow ':' in names)\n"_s,
+            u"velno-cli: cannot rename: exFAT does not allow ':' in names\n"_s },
+        { { u"append"_s, u"é"_s.repeated(252), u"a.txt"_s }, 1, QString(),
+            u"velno-cli: cannot rename: a new name is too long: exFAT takes names of at most 255 UTF-16 code "
+            u"units\n"_s },
+        // 400 bytes, but 200 UTF-16 units: fine there.
+        { { u"prepend"_s, u"é"_s.repeated(194), u"a.txt"_s }, 0, QString(), QString() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').left(30).toStdString());
+        QBuffer out;
+        QBuffer err;
+        out.open(QIODevice::WriteOnly);
+        err.open(QIODevice::WriteOnly);
+        CommandLineRunner runner(&out, &err, dir.path(), 0);
+        EXPECT_EQ(runner.run(c.arguments), c.status);
+        if (!c.out.isEmpty()) {
+            EXPECT_TRUE(QString::fromUtf8(out.data()).startsWith(c.out)) << out.data().toStdString();
+        }
+        EXPECT_EQ(QString::fromUtf8(err.data()), c.err);
+    }
 }

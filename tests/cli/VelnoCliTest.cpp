@@ -657,6 +657,93 @@ TEST_F(VelnoCliUndoTest, WithoutAJournalNothingIsRenamedAndTheExitIsThree)
     EXPECT_EQ(dir.listing(), QStringList({ u"a.txt"_s }));
 }
 
+class VelnoCliRecipeTest : public VelnoCliTest
+{
+protected:
+    velno::test::TemporaryConfigHome config;
+};
+
+TEST_F(VelnoCliRecipeTest, AStepSavedAsAPresetIsListedAndRunsInALaterProcess)
+{
+    dir.createFiles({ u"a_b.txt"_s, u"c_d.txt"_s });
+    const CliResult saved
+        = cli({ u"replace"_s, u"_"_s, u" "_s, u"a_b.txt"_s, u"--save-preset"_s, u"spaces"_s });
+    EXPECT_EQ(saved.exitCode, 0) << saved.err.toStdString();
+    EXPECT_TRUE(saved.err.contains("saved as preset spaces"));
+    EXPECT_TRUE(config.exists(u"velno/presets/spaces.json"_s));
+
+    const CliResult listed = cli({ u"presets"_s });
+    EXPECT_EQ(listed.exitCode, 0);
+    EXPECT_EQ(listed.out, "spaces  replace\n");
+    const QJsonObject listedJson = cli({ u"presets"_s, u"--json"_s }).json();
+    EXPECT_EQ(listedJson["presets"_L1][0]["name"_L1].toString(), u"spaces"_s);
+    EXPECT_EQ(listedJson["presets"_L1][0]["steps"_L1][0].toString(), u"replace"_s);
+
+    const CliResult ran = cli({ u"run"_s, u"spaces"_s, u"c_d.txt"_s, u"--json"_s, u"--apply"_s });
+    EXPECT_EQ(ran.exitCode, 0) << ran.err.toStdString();
+    EXPECT_EQ(ran.rows(), QStringList { u"c_d.txt -> c d.txt"_s });
+    const QJsonObject recipe = ran.json()["recipe"_L1].toObject();
+    EXPECT_EQ(recipe["preset"_L1].toString(), u"spaces"_s);
+    EXPECT_EQ(recipe["file"_L1].toString(), config.absolute(u"velno/presets/spaces.json"_s));
+    EXPECT_EQ(dir.listing(), (QStringList { u"a_b.txt"_s, u"c d.txt"_s }));
+}
+
+// The same file gives the window the same names (VelnoControllerRecipeTest).
+TEST_F(VelnoCliRecipeTest, ARecipeFileRunsItsStepsInOrder)
+{
+    dir.createFiles({ u"b.JPG"_s, u"a.jpeg"_s, u"c"_s });
+    const QString file = QStringLiteral(VELNO_TEST_SOURCE_DIR "/support/recipes/numbered-holiday.json");
+    const CliResult result
+        = cli({ u"run"_s, file, u"--sort"_s, u"name"_s, u"--json"_s, u"b.JPG"_s, u"a.jpeg"_s, u"c"_s });
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.rows(),
+        (QStringList {
+            u"a.jpeg -> My Holiday 01.jpeg"_s, u"b.JPG -> My Holiday 02.JPG"_s, u"c -> My Holiday 03"_s }));
+    const QJsonObject recipe = result.json()["recipe"_L1].toObject();
+    EXPECT_TRUE(recipe["preset"_L1].isNull());
+    EXPECT_EQ(recipe["steps"_L1].toArray(), QJsonArray({ u"number"_s, u"replace"_s, u"capitalize"_s }));
+
+    // A word without "/" that names no preset is a file in the working folder.
+    QFile::copy(file, dir.absolute(u"holiday.json"_s));
+    const CliResult local = cli({ u"run"_s, u"holiday.json"_s, u"c"_s });
+    EXPECT_EQ(local.exitCode, 0) << local.err.toStdString();
+    EXPECT_EQ(local.out, "c -> My Holiday 01\n1 row, 1 renamable; preview only\n");
+}
+
+TEST_F(VelnoCliRecipeTest, AnUnusableRecipeExitsFiveAndRenamesNothing)
+{
+    dir.createFiles({ u"a.txt"_s });
+    dir.createFile(u"broken.json"_s, "{\"format\": 1,\n\"steps\": [}");
+    dir.createFile(u"newer.json"_s, "{\"format\": 7, \"steps\": [{\"method\": \"teleport\"}]}");
+    config.createFile(u"velno/presets/bad.json"_s, "{\"format\": 1, \"steps\": [{\"method\": \"uper\"}]}");
+    config.createFile(u"velno/presets/good.json"_s, "{\"format\": 1, \"steps\": []}");
+    struct Case
+    {
+        QString source;
+        QString message;
+    };
+    const Case cases[] = {
+        { u"nothing"_s, u"velno-cli: no preset or recipe file named nothing (presets are kept in "_s },
+        { u"./broken.json"_s, dir.absolute(u"broken.json: line 2, column "_s) },
+        { u"newer.json"_s, u"newer.json: was written by a newer version of Velno (format 7"_s },
+        { u"bad"_s, u"bad.json: step 1 there is no method \"uper\""_s },
+        { u"./gone.json"_s, u"gone.json: no such file"_s },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        const CliResult result = cli({ u"run"_s, c.source, u"a.txt"_s, u"--apply"_s, u"--json"_s });
+        EXPECT_EQ(result.exitCode, 5);
+        EXPECT_TRUE(result.out.isEmpty());
+        EXPECT_TRUE(QString::fromUtf8(result.err).contains(c.message)) << result.err.toStdString();
+    }
+    EXPECT_EQ(dir.listing(), (QStringList { u"a.txt"_s, u"broken.json"_s, u"newer.json"_s }));
+
+    const CliResult listed = cli({ u"presets"_s });
+    EXPECT_EQ(listed.exitCode, 0);
+    EXPECT_EQ(listed.out, "good  (no steps)\n");
+    EXPECT_TRUE(listed.err.startsWith("velno-cli: skipped: ")) << listed.err.toStdString();
+}
+
 TEST_F(VelnoCliTest, HelpAndVersion)
 {
     const CliResult help = cli({ u"--help"_s });

@@ -8,32 +8,52 @@
 
 namespace velno::test {
 
-// While it lives, XDG_STATE_HOME (where every rename run keeps its undo
-// journal) names a fresh temporary folder, for this process and the
-// programs it starts; the previous value comes back with its end.
-class TemporaryStateHome : public TestDir
+// While it lives, the environment variable VARIABLE names a fresh temporary
+// folder, for this process and the programs it starts; the previous value
+// comes back with its end.
+class TemporaryHome : public TestDir
+{
+public:
+    explicit TemporaryHome(const char* variable)
+        : myVariable(variable)
+        , mySavedValue(qgetenv(variable))
+        , myBWasSet(qEnvironmentVariableIsSet(variable))
+    {
+        qputenv(variable, QFile::encodeName(path()));
+    }
+    ~TemporaryHome()
+    {
+        if (myBWasSet) {
+            qputenv(myVariable, mySavedValue);
+        } else {
+            qunsetenv(myVariable);
+        }
+    }
+    TemporaryHome(const TemporaryHome&) = delete;
+    TemporaryHome& operator=(const TemporaryHome&) = delete;
+
+private:
+    const char* myVariable;
+    QByteArray mySavedValue;
+    bool myBWasSet;
+};
+
+// Where every rename run keeps its undo journal.
+class TemporaryStateHome : public TemporaryHome
 {
 public:
     TemporaryStateHome()
-        : mySavedValue(qgetenv("XDG_STATE_HOME"))
-        , myBWasSet(qEnvironmentVariableIsSet("XDG_STATE_HOME"))
-    {
-        qputenv("XDG_STATE_HOME", QFile::encodeName(path()));
-    }
-    ~TemporaryStateHome()
-    {
-        if (myBWasSet) {
-            qputenv("XDG_STATE_HOME", mySavedValue);
-        } else {
-            qunsetenv("XDG_STATE_HOME");
-        }
-    }
-    TemporaryStateHome(const TemporaryStateHome&) = delete;
-    TemporaryStateHome& operator=(const TemporaryStateHome&) = delete;
+        : TemporaryHome("XDG_STATE_HOME")
+    { }
+};
 
-private:
-    QByteArray mySavedValue;
-    bool myBWasSet;
+// Where the settings and the presets live.
+class TemporaryConfigHome : public TemporaryHome
+{
+public:
+    TemporaryConfigHome()
+        : TemporaryHome("XDG_CONFIG_HOME")
+    { }
 };
 
 } // namespace velno::test
