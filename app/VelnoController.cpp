@@ -193,7 +193,13 @@ void VelnoController::addSourcePaths(const QStringList& absolutePaths)
     myTableModel->reloadData(
         [&] { callingEngine([&] { myFrRenamer->addAbsoluteSourcePaths(absolutePaths); }); });
     myPubtnSeqNumSort->setCurrentIndex(0);
-    myTxtfldStatusMessage->clear();
+    const FilesRenamer::IntakeSkips& skips = myFrRenamer->intakeSkips();
+    myStrIntakeNote = skips.isEmpty() ? QString()
+                                      : localizedStringForKey(QStringLiteral("MessageIntakeSkipped"))
+                                            .arg(skips.hidden.size())
+                                            .arg(skips.unreadable.size())
+                                            .arg(skips.unreadableInWalks);
+    myTxtfldStatusMessage->setText(myStrIntakeNote);
     myProgress->reset();
     listChanged();
 }
@@ -236,6 +242,7 @@ bool VelnoController::performDragToWindowOperation(const QMimeData* data)
 void VelnoController::clearList()
 {
     myTableModel->reloadData([this] { callingEngine([this] { myFrRenamer->clearRenamedPathPairs(); }); });
+    myStrIntakeNote.clear();
     listChanged();
 }
 
