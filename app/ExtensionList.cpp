@@ -12,9 +12,16 @@ namespace {
 
 constexpr int maximumVisibleExtensions = 12;
 
+// A line of spaces would be a blank choice that adds invisible characters
+// to a name.
+bool isBlank(const QString& entry)
+{
+    return entry.trimmed().isEmpty();
+}
+
 // Lines split at line feeds; runs of them give no empty entry, tabs before a
 // line's first other character are dropped, and what is left is the entry as
-// typed.
+// typed unless it is blank.
 QStringList extensionsListFromText(const QString& text)
 {
     QStringList entries;
@@ -24,7 +31,7 @@ QStringList extensionsListFromText(const QString& text)
         while (start < line.size() && line.at(start) == u'\t') {
             ++start;
         }
-        if (start < line.size()) {
+        if (start < line.size() && !isBlank(line)) {
             entries.append(line.mid(start));
         }
     }
@@ -55,7 +62,12 @@ ExtensionList::ExtensionList(
 
 void ExtensionList::setEntries(const QStringList& entries)
 {
-    myAExtensionsList = entries;
+    myAExtensionsList.clear();
+    for (const QString& entry : entries) {
+        if (!isBlank(entry)) {
+            myAExtensionsList.append(entry);
+        }
+    }
     setExtensionsListToComboBox();
     setExtensionsListToTextView();
 }

@@ -60,6 +60,17 @@ int negated(int value)
     return value == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -value;
 }
 
+// An extension typed with its dot (".jpg") means the extension itself: the
+// engine puts the dot in.
+QString extensionTyped(const QString& typed)
+{
+    qsizetype dots = 0;
+    while (dots < typed.size() && typed.at(dots) == u'.') {
+        ++dots;
+    }
+    return typed.mid(dots);
+}
+
 bool isOn(const QAbstractButton* button)
 {
     return stateOf(button) == 1;
@@ -206,7 +217,7 @@ MethodRequest MethodPanels::currentRequest() const
         r.prefix = o.myTxtfldSeqNumPrefix->text();
         r.suffix = o.myTxtfldSeqNumSuffix->text();
         if (!isOn(o.myBtnSeqNumPreserveExtension)) {
-            r.extension = o.myCmbboxSeqNumExtension->currentText();
+            r.extension = extensionTyped(o.myCmbboxSeqNumExtension->currentText());
         }
         r.firstNumber = intValueOf(o.myTxtfldSeqNumFirstNumber->text());
         r.stepValue = intValueOf(o.myTxtfldSeqNumStepValue->text());
@@ -239,7 +250,7 @@ MethodRequest MethodPanels::currentRequest() const
     }
     case MethodTag::AddExtension:
     case MethodTag::ChangeExtension:
-        r.text = o.myCmboxAddOrRepExtExtension->currentText();
+        r.text = extensionTyped(o.myCmboxAddOrRepExtExtension->currentText());
         break;
     case MethodTag::RemoveExtension:
         break;

@@ -27,6 +27,23 @@ template <typename T> T* as(QObject* control)
 
 } // namespace
 
+QString textOf(const QObject* control)
+{
+    if (const auto* comboBox = qobject_cast<const QComboBox*>(control)) {
+        return comboBox->currentText();
+    }
+    return static_cast<const QLineEdit*>(control)->text();
+}
+
+void setTextOf(QObject* control, const QString& text)
+{
+    if (auto* comboBox = qobject_cast<QComboBox*>(control)) {
+        comboBox->setEditText(text);
+    } else {
+        static_cast<QLineEdit*>(control)->setText(text);
+    }
+}
+
 float sliderFloatValue(const QObject* slider)
 {
     return float(static_cast<const QSlider*>(slider)->value()) / sliderScale;
@@ -71,6 +88,14 @@ SettingsBinding::SettingsBinding(const Outlets& o, ExtensionList& extensions)
         { key("SeqNumSort"), o.myPubtnSeqNumSort, K::PopupTag },
         // Ours; a store from before them keeps what the interface file gives.
         { key("PrefPreviewAsYouType"), o.myBtnPrefPreviewAsYouType, K::ButtonState, nullptr, true },
+        { key("FindRepFindString"), o.myTxtfldFindRepFindString, K::Text, nullptr, true },
+        { key("FindRepReplaceString"), o.myTxtfldFindRepReplaceString, K::Text, nullptr, true },
+        { key("SeqNumPrefix"), o.myTxtfldSeqNumPrefix, K::Text, nullptr, true },
+        { key("SeqNumSuffix"), o.myTxtfldSeqNumSuffix, K::Text, nullptr, true },
+        // After the extension list, whose refill keeps the typed text.
+        { key("SeqNumExtension"), o.myCmbboxSeqNumExtension, K::Text, nullptr, true },
+        { key("AddCharCharacters"), o.myTxtfldAddCharCharacters, K::Text, nullptr, true },
+        { key("AddOrRepExtExtension"), o.myCmboxAddOrRepExtExtension, K::Text, nullptr, true },
     };
 }
 
@@ -122,6 +147,9 @@ void SettingsBinding::loadOne(const Setting& setting, const UserDefaults& store)
     case SettingKind::ExtensionsList:
         myExtensions.setEntries(store.arrayForKey(setting.key).value_or(QStringList()));
         break;
+    case SettingKind::Text:
+        setTextOf(setting.control, store.stringForKey(setting.key));
+        break;
     }
 }
 
@@ -145,6 +173,9 @@ void SettingsBinding::saveOne(const Setting& setting, UserDefaults& store) const
         break;
     case SettingKind::ExtensionsList:
         store.setObject(myExtensions.entries(), setting.key);
+        break;
+    case SettingKind::Text:
+        store.setString(textOf(setting.control), setting.key);
         break;
     }
 }

@@ -31,6 +31,9 @@ enum class SettingKind
     // The preferences' extension list, stored as parsed (not as the text
     // view holds it now).
     ExtensionsList,
+    // A text field, or the text typed into an editable combo box: its text
+    // as it stands.
+    Text,
 };
 
 struct Setting
@@ -68,6 +71,10 @@ private:
     ExtensionList& myExtensions;
     std::vector<Setting> mySettings;
 };
+
+// The text of a Text setting's control.
+QString textOf(const QObject* control);
+void setTextOf(QObject* control, const QString& text);
 
 // The opacity slider counts in hundredths.
 float sliderFloatValue(const QObject* slider);

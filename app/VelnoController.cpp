@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -132,8 +133,8 @@ void VelnoController::awakeFromNib()
     } else {
         setRenamingKindViewToBox(0);
         myExtensions->setEntries({ QStringLiteral("jpg"), QStringLiteral("gif"), QStringLiteral("png"),
-            QStringLiteral("   "), QStringLiteral("mov"), QStringLiteral("mpg"), QStringLiteral("mp3"),
-            QStringLiteral("   "), QStringLiteral("txt"), QStringLiteral("html") });
+            QStringLiteral("mov"), QStringLiteral("mpg"), QStringLiteral("mp3"), QStringLiteral("txt"),
+            QStringLiteral("html") });
     }
 
     myShell->showMainWindow();
@@ -190,18 +191,69 @@ bool VelnoController::callingEngine(const std::function<void()>& call)
 
 void VelnoController::addSourcePaths(const QStringList& absolutePaths)
 {
-    myTableModel->reloadData(
-        [&] { callingEngine([&] { myFrRenamer->addAbsoluteSourcePaths(absolutePaths); }); });
+    // A path that is not there (a command line's typo) would become a row
+    // that previews as valid and fails at Rename.
+    QStringList present;
+    QStringList missing;
+    bool anyFolder = false;
+    bool anyFile = false;
+    FileManager& fileManager = FileManager::defaultManager();
+    bool added = callingEngine([&] {
+        for (const QString& path : absolutePaths) {
+            bool isDirectory = false;
+            if (fileManager.fileExistsAtPath(path, &isDirectory)) {
+                present.append(path);
+                (isDirectory ? anyFolder : anyFile) = true;
+            } else {
+                missing.append(path);
+            }
+        }
+    });
+    const int rowsBefore = myFrRenamer->countOfAddedPaths();
+    if (added) {
+        myTableModel->reloadData(
+            [&] { added = callingEngine([&] { myFrRenamer->addAbsoluteSourcePaths(present); }); });
+    }
     myPubtnSeqNumSort->setCurrentIndex(0);
-    const FilesRenamer::IntakeSkips& skips = myFrRenamer->intakeSkips();
-    myStrIntakeNote = skips.isEmpty() ? QString()
-                                      : localizedStringForKey(QStringLiteral("MessageIntakeSkipped"))
-                                            .arg(skips.hidden.size())
-                                            .arg(skips.unreadable.size())
-                                            .arg(skips.unreadableInWalks);
-    myTxtfldStatusMessage->setText(myStrIntakeNote);
     myProgress->reset();
     listChanged();
+    if (added) {
+        QString message = intakeMessage(missing,
+            !present.isEmpty() && myFrRenamer->countOfAddedPaths() == rowsBefore, anyFolder, anyFile);
+        const FilesRenamer::IntakeSkips& skips = myFrRenamer->intakeSkips();
+        if (!skips.isEmpty()) {
+            message += (message.isEmpty() ? QString() : QStringLiteral(" "))
+                + localizedStringForKey(QStringLiteral("MessageIntakeSkipped"))
+                      .arg(skips.hidden.size())
+                      .arg(skips.unreadable.size())
+                      .arg(skips.unreadableInWalks);
+        }
+        myStrIntakeNote = message;
+        myTxtfldStatusMessage->setText(message);
+    }
+}
+
+QString VelnoController::intakeMessage(
+    const QStringList& missing, bool nothingAdded, bool anyFolder, bool anyFile) const
+{
+    QStringList parts;
+    if (missing.size() == 1) {
+        parts << localizedStringForKey(QStringLiteral("MessageNotFoundOne")).arg(missing.first());
+    } else if (missing.size() > 1) {
+        parts << localizedStringForKey(QStringLiteral("MessageNotFoundMany"))
+                     .arg(QLocale().toString(missing.size()));
+    }
+    if (nothingAdded) {
+        // Say which switch kept the items out, when one did.
+        if (anyFolder && !myFrRenamer->addingFolders() && !myFrRenamer->recursingFolder()) {
+            parts << localizedStringForKey(QStringLiteral("MessageNothingAddedFolders"));
+        } else if (anyFile && !myFrRenamer->addingFiles()) {
+            parts << localizedStringForKey(QStringLiteral("MessageNothingAddedFiles"));
+        } else {
+            parts << localizedStringForKey(QStringLiteral("MessageNothingAdded"));
+        }
+    }
+    return parts.join(u' ');
 }
 
 bool VelnoController::openFile(const QString& absolutePath)

@@ -194,6 +194,9 @@ private:
     void namesInputChanged();
     void listChanged();
     void updateRenameButton();
+    // The status line after an intake: what was not found, and why nothing
+    // was added when nothing was.
+    QString intakeMessage(const QStringList& missing, bool nothingAdded, bool anyFolder, bool anyFile) const;
     void showErrorText(const QString& text);
     // Ctrl+Z undoes the last rename only while the list is empty.
     void updateUndoShortcut();

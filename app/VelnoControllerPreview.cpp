@@ -5,6 +5,7 @@
 #include "app/RunProgress.h"
 #include "app/StateTexts.h"
 #include "engine/FilesRenamer.h"
+#include "model/RenamedPathPair.h"
 #include "platform/LocalizedStrings.h"
 #include "platform/PathString.h"
 
@@ -19,6 +20,21 @@
 #include <map>
 
 namespace velno {
+
+namespace {
+
+// The rule of a file system with rules of its own (exFAT, a Windows share, …)
+// that refused the row's name, as a sentence; empty where none did. The
+// usual Linux limit of 255 bytes keeps the window's own text.
+QString fileSystemRule(const RenamedPathPair* pair)
+{
+    if (!pair || !pair->nameRefusal() || pair->nameRefusal()->rule == NameRefusal::TooManyBytes) {
+        return QString();
+    }
+    return pair->nameRefusal()->explanation() + u'.';
+}
+
+} // namespace
 
 namespace {
 
@@ -140,7 +156,16 @@ void VelnoController::listChanged()
 
 void VelnoController::showErrorMessageOfPathPairState(int state)
 {
-    showErrorText(sheetTextOfState(state));
+    QString text = sheetTextOfState(state);
+    // The first row refused for this reason by its file system's rules says which.
+    for (int row = 0; row < myFrRenamer->countOfAddedPaths(); ++row) {
+        const RenamedPathPair* pair = myFrRenamer->pathPairAtIndex(row);
+        if (const QString rule = fileSystemRule(pair); !rule.isEmpty() && pair->pathPairState() == state) {
+            text += QStringLiteral("\n\n") + rule;
+            break;
+        }
+    }
+    showErrorText(text);
 }
 
 // --- Rename run ---
@@ -238,8 +263,12 @@ RowMark VelnoController::markOfRow(int row) const
             return tip;
         }
         // A row never previewed has no name to refuse.
-        const QString reason
+        QString reason
             = myPreviewedRequest ? reasonOfState(myFrRenamer->pathPairStateAtIndex(row)) : QString();
+        if (const QString rule = fileSystemRule(myFrRenamer->pathPairAtIndex(row));
+            !reason.isEmpty() && !rule.isEmpty()) {
+            reason = rule;
+        }
         return reason.isEmpty() ? RowMark {} : RowMark { RowMark::Refused, reason };
     }
     const RenameOutcome outcome = myFrRenamer->renameOutcomeAtIndex(row);

@@ -1,7 +1,9 @@
 // The engine's phases in-process, on trees of 10,000 and 100,000 files laid
 // out flat or in folders of 100: intake, a second intake of the same tree
 // (every path a duplicate), three previews (each one validates every row),
-// a recipe of five steps, three sorts and a rename run. Only the phase itself is timed; making trees
+// a recipe of five steps, a series shifted by one (every row's new name is the
+// next row's old one), the batch's own review and run order alone, three
+// sorts and rename runs. Only the phase itself is timed; making trees
 // and filling the list happen outside the timed region.
 //
 //   build/bin/engine_bench [--benchmark_filter=REGEX]
@@ -9,6 +11,9 @@
 // Trees go to a fresh folder under $TMPDIR (or /tmp), removed at the end.
 
 #include "engine/FilesRenamer.h"
+#include "engine/RenamePlan.h"
+#include "model/RenamedPathPair.h"
+#include "model/RenamedPathPairContainer.h"
 #include "model/RenamedPathPairContainerDelegate.h"
 #include "model/SortOrder.h"
 #include "platform/FileNameCodec.h"
@@ -243,6 +248,80 @@ void BM_PreviewUppercase(benchmark::State& state)
         velno::PPS_CASE_ONLY);
 }
 
+// f000000 becomes f000001 and so on: every new name but the last of each
+// folder is held by the next row's item, which moves first.
+int shiftByOne(velno::FilesRenamer& renamer)
+{
+    return renamer.sequentialNumberWithPrefix(u"f"_s, QString(), std::nullopt, 1, 1, 6, false);
+}
+
+void BM_PreviewShiftedSeries(benchmark::State& state)
+{
+    previewBenchmark(state, shiftByOne);
+}
+
+// The review of a preview alone (duplicates, chains), on a list whose rows
+// were each validated outside the timed region: SHIFTED gives the shifted
+// series (every row but one refused as existing until the review), else
+// f to g (no row waits for another).
+void reviewBenchmark(benchmark::State& state, bool shifted, bool runOrder)
+{
+    const std::filesystem::path& top = sharedTree(countOf(state), layoutOf(state));
+    Loaded loaded(top);
+    // The rows of the loaded engine, in the order they were added.
+    velno::RenamedPathPairContainer list;
+    for (int i = 0; i < loaded.renamer.countOfAddedPaths(); ++i) {
+        const velno::RenamedPathPair* pair = loaded.renamer.pathPairAtIndex(i);
+        list.addRelativeSourcePaths({ pair->relativeSourcePath() }, pair->currentDirectoryPath());
+    }
+    char name[16];
+    const auto validate = [&] {
+        for (int i = 0; i < list.count(); ++i) {
+            const int number = list.sourceLastPathComponentAtViewIndex(i).mid(1).toInt();
+            std::snprintf(name, sizeof name, shifted ? "f%06d" : "g%06d", shifted ? number + 1 : number);
+            list.setDestinationLastPathComponent(QString::fromLatin1(name), i);
+        }
+    };
+    const auto checkRenamable = [&] {
+        for (int i = 0; i < list.count(); ++i) {
+            if (list.pathPairAtViewIndex(i)->pathPairState() != velno::PPS_VALID) {
+                state.SkipWithError("a row was not renamable after the review");
+                return;
+            }
+        }
+    };
+    if (runOrder) {
+        validate();
+        velno::RenamePlan::review(list);
+        checkRenamable();
+        timePhase(state, noSetup, [&] { benchmark::DoNotOptimize(velno::RenamePlan::runSteps(list)); });
+        return;
+    }
+    timePhase(state, validate, [&] { velno::RenamePlan::review(list); });
+    checkRenamable();
+}
+
+void BM_ReviewOfPreview(benchmark::State& state)
+{
+    reviewBenchmark(state, false, false);
+}
+
+void BM_ReviewOfShiftedPreview(benchmark::State& state)
+{
+    reviewBenchmark(state, true, false);
+}
+
+// The order of a run's moves alone, after the review.
+void BM_RunOrder(benchmark::State& state)
+{
+    reviewBenchmark(state, false, true);
+}
+
+void BM_RunOrderOfShiftedSeries(benchmark::State& state)
+{
+    reviewBenchmark(state, true, true);
+}
+
 // Each sort starts from the reverse name order, set outside the timed region.
 void sortBenchmark(benchmark::State& state, velno::SortOrder order)
 {
@@ -269,7 +348,7 @@ void BM_SortByDateModified(benchmark::State& state)
 
 // Every iteration renames a tree of its own that nothing has renamed yet,
 // taken in and previewed (f to g) outside the timed region.
-void BM_RenameRun(benchmark::State& state)
+template <typename Preview> void renameRunBenchmark(benchmark::State& state, Preview&& preview)
 {
     static int serial = 0;
     std::filesystem::path top;
@@ -287,12 +366,24 @@ void BM_RenameRun(benchmark::State& state)
         top = scratchRoot() / ("run_" + std::to_string(serial++));
         makeTree(top, countOf(state), layoutOf(state));
         loaded.emplace(top);
-        checkPreview(state, loaded->renamer.findString(u"f"_s, u"g"_s, false, true, false));
+        checkPreview(state, preview(loaded->renamer));
     };
     timePhase(state, setup, [&] { renamed = loaded->renamer.renameOldPathsToNew(); });
     checkRun();
     loaded.reset();
     std::filesystem::remove_all(top);
+}
+
+void BM_RenameRun(benchmark::State& state)
+{
+    renameRunBenchmark(state,
+        [](velno::FilesRenamer& renamer) { return renamer.findString(u"f"_s, u"g"_s, false, true, false); });
+}
+
+// The same run over the shifted series: one chain per folder.
+void BM_RenameRunShiftedSeries(benchmark::State& state)
+{
+    renameRunBenchmark(state, shiftByOne);
 }
 
 void sizes(benchmark::internal::Benchmark* benchmark)
@@ -310,10 +401,16 @@ BENCHMARK(BM_PreviewReplace)->Apply(sizes);
 BENCHMARK(BM_PreviewRecipeOfFiveSteps)->Apply(sizes);
 BENCHMARK(BM_PreviewNumbering)->Apply(sizes);
 BENCHMARK(BM_PreviewUppercase)->Apply(sizes);
+BENCHMARK(BM_PreviewShiftedSeries)->Apply(sizes);
+BENCHMARK(BM_ReviewOfPreview)->Apply(sizes);
+BENCHMARK(BM_ReviewOfShiftedPreview)->Apply(sizes);
+BENCHMARK(BM_RunOrder)->Apply(sizes);
+BENCHMARK(BM_RunOrderOfShiftedSeries)->Apply(sizes);
 BENCHMARK(BM_SortByName)->Apply(sizes);
 BENCHMARK(BM_SortBySize)->Apply(sizes);
 BENCHMARK(BM_SortByDateModified)->Apply(sizes);
 BENCHMARK(BM_RenameRun)->Apply(sizes);
+BENCHMARK(BM_RenameRunShiftedSeries)->Apply(sizes);
 
 } // namespace
 

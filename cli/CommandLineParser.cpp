@@ -32,6 +32,7 @@ enum class ArgumentKind
     Count,
     From,
     RecipeSource,
+    ListSource,
 };
 
 // A method, or "run" with its recipe in place of one.
@@ -72,9 +73,16 @@ const MethodEntry methodTable[] = {
 const MethodEntry runEntry
     = { StepMethod::Replace, { "PRESET-OR-FILE"_L1 }, { ArgumentKind::RecipeSource }, 1, EveryMethod };
 
+// The list gives the names: no method either.
+const MethodEntry fromListEntry
+    = { StepMethod::Replace, { "LIST"_L1 }, { ArgumentKind::ListSource }, 1, EveryMethod };
+
 // The method words are RenameStep's.
 QString nameOf(const MethodEntry& entry)
 {
+    if (&entry == &fromListEntry) {
+        return u"from-list"_s;
+    }
     return &entry == &runEntry ? u"run"_s : QString(methodName(entry.method));
 }
 
@@ -252,6 +260,11 @@ const OptionEntry optionTable[] = {
             r.json = true;
             return std::nullopt;
         } },
+    { "--csv"_L1, false, EveryMethod,
+        [](CommandLineRequest& r, const QString&) -> std::optional<UsageError> {
+            r.csv = true;
+            return std::nullopt;
+        } },
     { "--strict"_L1, false, EveryMethod,
         [](CommandLineRequest& r, const QString&) -> std::optional<UsageError> {
             r.strict = true;
@@ -271,6 +284,9 @@ const MethodEntry* findMethod(const QString& name)
 {
     if (name == "run"_L1) {
         return &runEntry;
+    }
+    if (name == "from-list"_L1) {
+        return &fromListEntry;
     }
     const std::optional<StepMethod> method = methodNamed(name);
     for (const MethodEntry& entry : methodTable) {
@@ -301,6 +317,12 @@ std::optional<UsageError> takeMethodArgument(
             return UsageError { name + u" cannot be empty"_s };
         }
         request.recipeSource = word;
+        return std::nullopt;
+    case ArgumentKind::ListSource:
+        if (word.isEmpty()) {
+            return UsageError { name + u" cannot be empty"_s };
+        }
+        request.listSource = word;
         return std::nullopt;
     case ArgumentKind::Text:
         (position == 0 ? request.text : request.replacement) = word;
@@ -407,6 +429,8 @@ ParseResult CommandLineParser::parse(const QStringList& arguments)
     }
     if (method == &runEntry) {
         request.action = CommandLineRequest::Action::RunRecipe;
+    } else if (method == &fromListEntry) {
+        request.action = CommandLineRequest::Action::FromList;
     } else {
         request.method = method->method;
     }
@@ -463,7 +487,11 @@ ParseResult CommandLineParser::parse(const QStringList& arguments)
         }
     }
 
-    if (request.paths.isEmpty()) {
+    if (request.json && request.csv) {
+        return UsageError { u"--json and --csv cannot both be given"_s };
+    }
+    // A list names its items itself; PATH only narrows where they are looked for.
+    if (request.paths.isEmpty() && request.action != CommandLineRequest::Action::FromList) {
         return UsageError { u"no PATH given"_s };
     }
     if (request.method == StepMethod::Template) {
@@ -541,6 +569,7 @@ QString CommandLineParser::helpText()
     }
     return uR"(Usage: velno-cli METHOD [METHOD ARGUMENTS] [OPTIONS] [--] PATH...
        velno-cli run PRESET-OR-FILE [OPTIONS] [--] PATH...
+       velno-cli from-list LIST [OPTIONS] [--] [PATH...]
        velno-cli presets [--json]
        velno-cli undo [--json] [--list]
 
@@ -549,6 +578,11 @@ Method arguments are taken literally, even when they begin with "-".
 run applies the steps of a saved preset, or of a recipe file (a word with a
 "/" in it, or one that names no preset), one after the other; presets lists
 the saved presets.
+from-list gives the items a list names the new names it gives them: a CSV
+or tab-separated file of the old path (relative to the list's folder, or
+absolute) and the new name, one item a line, a header line "old path,new
+name" allowed (see LISTS below); without PATH the list's items are taken in
+as they are, with PATH the list names items found there.
 undo gives the items of the last rename run not yet undone their old names
 back, also after a restart or a crash; --list shows the kept runs.
 
@@ -573,6 +607,8 @@ Options for every method:
                    taken, taken-desc
   --apply          rename on disk after the preview
   --json           print the outcome as one JSON document
+  --csv            print old path, new path and state of every row as a
+                   CSV list, which from-list reads back
   --strict         fail when any row cannot be renamed
   --save-preset NAME
                    save the method (or run's recipe) as preset NAME first
@@ -584,6 +620,14 @@ Exit status: 0 done, 1 names not renamable, 2 usage error,
 5 the preset or recipe file could not be read or saved.
 undo: 0 every item back or nothing to undo, 1 undo could not start,
 2 usage error, 3 some items were skipped.
+
+LISTS: UTF-8, CSV (RFC 4180: quotes around fields with commas, quotes or
+line breaks, "" for a quote) or tab-separated, by the extension (.csv, .tsv)
+or else the first line; further columns are ignored. A byte of a name that
+is not UTF-8 is written \xNN (two hexadecimal digits), a backslash before
+another or before such an escape as \\. A malformed line, or an old path
+that does not exist or is not among PATH's items, stops everything before
+anything is renamed, with the line named (exit status 2).
 
 Template fields, in braces; {a|b} takes the first that has a value, {{ and }}
 are braces. A file lacking a value the pattern needs is not renamed. "/" and

@@ -25,12 +25,16 @@ struct CommandLineRequest
         RunRecipe,
         // "presets [--json]".
         ListPresets,
+        // "from-list LIST [OPTIONS] [PATH...]": new names from a list.
+        FromList,
     };
 
     Action action = Action::Run;
     StepMethod method = StepMethod::Upper;
     // run: the preset's name or the recipe file's path, as typed.
     QString recipeSource;
+    // from-list: the list's path, as typed.
+    QString listSource;
     // --save-preset NAME: what ran is saved under NAME first.
     std::optional<QString> savePreset;
 
@@ -66,6 +70,9 @@ struct CommandLineRequest
 
     bool apply = false;
     bool json = false;
+    // The rows as a list of old path, new path and state (CSV), which
+    // from-list reads back.
+    bool csv = false;
     bool strict = false;
     // undo --list: show the kept runs instead of undoing.
     bool list = false;

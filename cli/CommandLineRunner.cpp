@@ -5,9 +5,11 @@
 #include "engine/FilesRenamer.h"
 #include "engine/UndoRenamer.h"
 #include "model/PathPairState.h"
+#include "model/PathPairStateWord.h"
 #include "model/RenameOutcome.h"
 #include "model/RenamedPathPair.h"
 #include "platform/FileManager.h"
+#include "platform/PathString.h"
 #include "platform/TypedPath.h"
 #include "strings/PerlWrapper.h"
 
@@ -56,31 +58,7 @@ QByteArray stateName(int state)
 // The short mark of a row in the text listing; empty for a valid row.
 QString stateWord(int state)
 {
-    switch (state) {
-    case PPS_VALID:
-        return QString();
-    case PPS_NO_NAME:
-        return u"no name"_s;
-    case PPS_CASE_ONLY:
-        return u"case only"_s;
-    case PPS_UNCHANGED:
-        return u"unchanged"_s;
-    case PPS_EXIST:
-        return u"exists"_s;
-    case PPS_LONG:
-        return u"too long"_s;
-    case PPS_DOT_BEGINNING:
-        return u"leading dot"_s;
-    case PPS_INVALID_REGEXP:
-        return u"invalid regex"_s;
-    case PPS_INVALID_CHARACTER:
-        return u"invalid character"_s;
-    case PPS_DUPLICATE:
-        return u"duplicate"_s;
-    case PPS_MISSING_VALUE:
-        return u"no value"_s;
-    }
-    return u"state "_s + QString::number(state);
+    return state == PPS_VALID ? QString() : pathPairStateWord(state);
 }
 
 QString stateMessage(int state)
@@ -110,6 +88,14 @@ QString stateMessage(int state)
 // A template because the rows are the runner's own type.
 template <typename Outcome> QString blockingMessage(const Outcome& outcome, int state)
 {
+    if (state == PPS_INVALID_REGEXP
+        && std::any_of(
+            outcome.rows.begin(), outcome.rows.end(), [](const auto& row) { return row.regexTimedOut; })) {
+        return u"the regular expression took too long (over "_s
+            + QString::number(PerlWrapper::kDefaultTimeLimit.count() / 1000) + u" s on a name; after "_s
+            + QString::number(PerlWrapper::kTimedOutTextsBeforeGivingUp)
+            + u" such names the rest are not tried)"_s;
+    }
     const auto refused = std::find_if(outcome.rows.begin(), outcome.rows.end(),
         [&](const auto& row) { return row.state == state && !row.refusal.isEmpty(); });
     if (refused == outcome.rows.end()) {
@@ -151,6 +137,8 @@ struct CommandLineRunner::Row
     QString source;
     QString destination;
     int state = PPS_NO_NAME;
+    bool regexTimedOut = false;
+    bool regexNotTried = false;
     bool ticked = false;
     RenameOutcome outcome;
     QString absoluteSource;
@@ -176,6 +164,8 @@ struct CommandLineRunner::Outcome
     QStringList failed;
     // For each case-only rename that stopped halfway: where the item is now.
     QStringList leftAtTemporaryName;
+    // from-list with PATH: the list's lines whose old path is no row.
+    QList<int> listLinesNotFound;
 };
 
 CommandLineRunner::CommandLineRunner(
@@ -229,6 +219,15 @@ int CommandLineRunner::run(const CommandLineRequest& request)
         recipe.steps.push_back(CommandLineParser::stepOf(request));
     }
 
+    std::vector<NameListEntry> list;
+    if (request.action == CommandLineRequest::Action::FromList) {
+        std::variant<std::vector<NameListEntry>, int> read = readList(request);
+        if (const int* status = std::get_if<int>(&read)) {
+            return *status;
+        }
+        list = std::get<std::vector<NameListEntry>>(std::move(read));
+    }
+
     // Every PATH is checked before anything is taken in, so a typo stops the
     // run before it could become a partial one.
     QStringList paths;
@@ -243,6 +242,12 @@ int CommandLineRunner::run(const CommandLineRequest& request)
         }
         paths << *path;
     }
+    // A list alone names the items themselves.
+    if (request.action == CommandLineRequest::Action::FromList && request.paths.isEmpty()) {
+        for (const NameListEntry& entry : list) {
+            paths << entry.oldPath;
+        }
+    }
 
     if (request.savePreset) {
         if (const std::optional<RecipeFileError> error = savePreset(*request.savePreset, recipe)) {
@@ -256,7 +261,8 @@ int CommandLineRunner::run(const CommandLineRequest& request)
     Outcome& outcome = *myOutcome;
     std::optional<int> blockingState;
     try {
-        blockingState = runEngine(request, recipe, paths, &outcome);
+        blockingState = runEngine(request, recipe, paths,
+            request.action == CommandLineRequest::Action::FromList ? &list : nullptr, &outcome);
     } catch (const PerlLaunchException& e) {
         print(myErr,
             u"velno-cli: the regular-expression interpreter could not be run: "_s
@@ -264,7 +270,18 @@ int CommandLineRunner::run(const CommandLineRequest& request)
         return ExitRegexUnavailable;
     }
 
-    if (request.json) {
+    if (!outcome.listLinesNotFound.isEmpty()) {
+        for (const int line : outcome.listLinesNotFound) {
+            print(myErr,
+                u"velno-cli: "_s + displayText(request.listSource) + u':' + QString::number(line)
+                    + u": the old path is not among the items of PATH"_s);
+        }
+        print(myErr, u"velno-cli: nothing was renamed"_s);
+        return ExitUsageError;
+    }
+    if (request.csv) {
+        writeCsv(outcome);
+    } else if (request.json) {
         writeJson(outcome, named);
     } else {
         writeText(outcome, request);
@@ -303,8 +320,64 @@ int CommandLineRunner::usageError(const QString& message)
     return ExitUsageError;
 }
 
-std::optional<int> CommandLineRunner::runEngine(
-    const CommandLineRequest& request, const Recipe& recipe, const QStringList& paths, Outcome* outcome)
+std::variant<std::vector<NameListEntry>, int> CommandLineRunner::readList(const CommandLineRequest& request)
+{
+    const QString& typed = request.listSource;
+    const std::optional<QString> path = absolutePathAsTheKernelReadsIt(typed, myStrWorkingDirectory);
+    // Far beyond any list of names, and small enough to read whole.
+    constexpr qsizetype maximumListSize = 256 * 1024 * 1024;
+    const std::optional<QByteArray> content
+        = path ? FileManager::defaultManager().contentsAtPath(*path, maximumListSize) : std::nullopt;
+    if (!content) {
+        return usageError(u"the list cannot be read: "_s + typed);
+    }
+    NameListRead read = readNameList(
+        *content, nameListDialectFor(*path, *content), stringByDeletingLastPathComponent(*path));
+    if (read.error) {
+        print(myErr,
+            u"velno-cli: "_s + displayText(typed)
+                + (read.error->line > 0 ? u':' + QString::number(read.error->line) : QString()) + u": "_s
+                + displayText(read.error->message) + u"; nothing was renamed"_s);
+        return ExitUsageError;
+    }
+    // Each old path as the kernel reads it, so that it meets its row; without
+    // PATH, every one must name an item.
+    bool missing = false;
+    for (NameListEntry& entry : read.entries) {
+        const std::optional<QString> oldPath = absolutePathAsTheKernelReadsIt(entry.oldPath, QString());
+        if (oldPath) {
+            entry.oldPath = *oldPath;
+        }
+        if (request.paths.isEmpty()
+            && (!oldPath || !FileManager::defaultManager().fileExistsAtPath(*oldPath))) {
+            print(myErr,
+                u"velno-cli: "_s + displayText(typed) + u':' + QString::number(entry.line)
+                    + u": no such file or folder: "_s + displayText(entry.oldPath));
+            missing = true;
+        }
+    }
+    if (missing) {
+        print(myErr, u"velno-cli: nothing was renamed"_s);
+        return ExitUsageError;
+    }
+    return std::move(read.entries);
+}
+
+void CommandLineRunner::writeCsv(const Outcome& outcome)
+{
+    std::vector<NameListRow> rows;
+    rows.reserve(outcome.rows.size());
+    for (const Row& row : outcome.rows) {
+        rows.push_back({ row.absoluteSource,
+            row.destination.isEmpty() ? QString()
+                                      : stringByAppendingPathComponent(row.directory, row.destination),
+            pathPairStateWord(row.state) });
+    }
+    myOut->write(writeNameList(rows));
+}
+
+std::optional<int> CommandLineRunner::runEngine(const CommandLineRequest& request, const Recipe& recipe,
+    const QStringList& paths, const std::vector<NameListEntry>* list, Outcome* outcome)
 {
     myRenamer.reset();
     myRenamer = std::make_unique<FilesRenamer>(nullptr);
@@ -312,7 +385,11 @@ std::optional<int> CommandLineRunner::runEngine(
     renamer.setAddingFiles(request.addingFiles);
     renamer.setAddingFolders(request.addingFolders);
     renamer.setRecursingFolder(request.recursing);
-    renamer.addAbsoluteSourcePaths(paths);
+    if (list && request.paths.isEmpty()) {
+        renamer.addAbsoluteSourceItemPaths(paths);
+    } else {
+        renamer.addAbsoluteSourcePaths(paths);
+    }
     // The intake's rules stand; only nothing is passed over unsaid.
     const FilesRenamer::IntakeSkips& skips = renamer.intakeSkips();
     for (const QString& path : skips.hidden) {
@@ -330,7 +407,30 @@ std::optional<int> CommandLineRunner::runEngine(
     if (request.sortOrder != 0) {
         renamer.sortPathPairsOrderBy(request.sortOrder);
     }
-    outcome->result = renamer.makeRenamedFilenamesWithRecipe(recipe);
+    // Only to measure one interpreter per row against one for the list.
+    if (qEnvironmentVariable("VELNO_REGEX_PER_ROW") == "1"_L1) {
+        renamer.setRegexBatching(false);
+    }
+    if (list) {
+        const QHash<QString, int> rows = renamer.indexesByAbsoluteSourcePath();
+        std::vector<std::pair<int, QString>> names;
+        names.reserve(list->size());
+        for (const NameListEntry& entry : *list) {
+            const auto found = rows.constFind(entry.oldPath);
+            if (found == rows.constEnd()) {
+                outcome->listLinesNotFound << entry.line;
+            } else {
+                names.emplace_back(*found, entry.newName);
+            }
+        }
+        if (!outcome->listLinesNotFound.isEmpty()) {
+            return std::nullopt;
+        }
+        renamer.keepOldNamesOfRowsWithoutNewName();
+        outcome->result = renamer.setDestinationsByHand(names);
+    } else {
+        outcome->result = renamer.makeRenamedFilenamesWithRecipe(recipe);
+    }
     outcome->templated = request.method == StepMethod::Template;
 
     std::optional<int> blockingState;
@@ -359,6 +459,8 @@ std::optional<int> CommandLineRunner::runEngine(
         if (const RenamedPathPair* pair = renamer.pathPairAtIndex(i)) {
             row.directory = pair->currentDirectoryPath();
             row.absoluteSource = pair->absoluteSourcePath();
+            row.regexTimedOut = pair->regexTimedOut();
+            row.regexNotTried = pair->regexNotTried();
             if (pair->nameRefusal()) {
                 row.refusal = pair->nameRefusal()->explanation();
             }
@@ -400,6 +502,10 @@ QString CommandLineRunner::rowLine(const Row& row) const
     }
     if (!row.missingField.isEmpty()) {
         mark = u"no value for {"_s + row.missingField + u'}';
+    } else if (row.regexNotTried) {
+        mark = u"not tried"_s;
+    } else if (row.regexTimedOut) {
+        mark = u"timed out"_s;
     }
     if (row.ticked && moveFailed(row.outcome)) {
         mark = mark.isEmpty() ? u"failed"_s : mark + u", failed"_s;

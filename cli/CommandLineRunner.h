@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CommandLineRequest.h"
+#include "engine/NameList.h"
 #include "engine/Recipe.h"
 #include "engine/RecipeFile.h"
 
@@ -72,8 +73,13 @@ private:
     std::variant<NamedRecipe, RecipeFileError> namedRecipe(const QString& source) const;
     // Takes the paths in, previews and, when asked and allowed, renames. The
     // state that forbids renaming, if any.
-    std::optional<int> runEngine(
-        const CommandLineRequest& request, const Recipe& recipe, const QStringList& paths, Outcome* outcome);
+    // With a LIST, the list names the rows instead of the recipe.
+    std::optional<int> runEngine(const CommandLineRequest& request, const Recipe& recipe,
+        const QStringList& paths, const std::vector<NameListEntry>* list, Outcome* outcome);
+    // from-list: the list's entries with their old paths read as the kernel
+    // reads them, or the exit status after saying what is wrong.
+    std::variant<std::vector<NameListEntry>, int> readList(const CommandLineRequest& request);
+    void writeCsv(const Outcome& outcome);
     void writeText(const Outcome& outcome, const CommandLineRequest& request);
     void writeJson(const Outcome& outcome, const std::optional<NamedRecipe>& recipe);
     QString rowLine(const Row& row) const;

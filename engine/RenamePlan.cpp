@@ -91,6 +91,148 @@ struct ReviewRows
     FileSystemRulesCache& fileSystems;
 };
 
+// The rows' paths compared as destinationKey compares them, without making
+// the path of every row (on a big list that was most of the review's
+// cost): a key is the row's folder, numbered, with its last component as
+// the folder's rules compare it. Rows come folder by folder, so a folder is
+// made and looked up only when it changes from one row to the next.
+class PathKeys
+{
+public:
+    explicit PathKeys(FileSystemRulesCache& fileSystems)
+        : myFileSystems(fileSystems)
+    { }
+
+    struct Key
+    {
+        std::uint64_t hash;
+        int folder;
+    };
+
+    Key keyOf(const QString& directory, const QString& relative)
+    {
+        const qsizetype slash = relative.lastIndexOf(u'/');
+        const QStringView name = QStringView(relative).mid(slash + 1);
+        enterFolder(directory, QStringView(relative).left(std::max<qsizetype>(slash, 0)));
+        const FileSystemRules& rules = myFolderRules[std::size_t(myFolder)];
+        const std::uint64_t nameHash
+            = rules.isCaseInsensitive() ? hashOf(rules.comparisonKey(name.toString())) : hashOf(name);
+        return { (nameHash ^ std::uint64_t(myFolder)) * 0x9e3779b97f4a7c15ULL, myFolder };
+    }
+
+    bool sameKey(const Key& a, const QString& relativeA, const Key& b, const QString& relativeB) const
+    {
+        if (a.hash != b.hash || a.folder != b.folder) {
+            return false;
+        }
+        const QStringView nameA = QStringView(relativeA).mid(relativeA.lastIndexOf(u'/') + 1);
+        const QStringView nameB = QStringView(relativeB).mid(relativeB.lastIndexOf(u'/') + 1);
+        const FileSystemRules& rules = myFolderRules[std::size_t(a.folder)];
+        if (!rules.isCaseInsensitive()) {
+            return nameA == nameB;
+        }
+        return rules.comparisonKey(nameA.toString()) == rules.comparisonKey(nameB.toString());
+    }
+
+private:
+    static std::uint64_t hashOf(QStringView text)
+    {
+        std::uint64_t hash = 0xcbf29ce484222325ULL;
+        for (const QChar c : text) {
+            hash = (hash ^ c.unicode()) * 0x100000001b3ULL;
+        }
+        return hash;
+    }
+
+    // The folder the way destinationKey finds it: the parent of the joined
+    // path, so that every spelling of one folder as directory plus relative
+    // part gets one number.
+    void enterFolder(const QString& directory, QStringView parent)
+    {
+        if (myFolder >= 0 && directory == myLastDirectory && parent == myLastParent) {
+            return;
+        }
+        myLastDirectory = directory;
+        myLastParent = parent.toString();
+        const QString folder
+            = myLastParent.isEmpty() ? directory : stringByAppendingPathComponent(directory, myLastParent);
+        const auto known = myFolderNumbers.constFind(folder);
+        if (known != myFolderNumbers.cend()) {
+            myFolder = known.value();
+            return;
+        }
+        myFolder = int(myFolderRules.size());
+        myFolderNumbers.insert(folder, myFolder);
+        myFolderRules.push_back(myFileSystems.rulesForFolder(folder));
+    }
+
+    FileSystemRulesCache& myFileSystems;
+    QHash<QString, int> myFolderNumbers;
+    std::vector<FileSystemRules> myFolderRules;
+    QString myLastDirectory;
+    QString myLastParent;
+    int myFolder = -1;
+};
+
+// An open-addressing table of rows by the hash of a key; keys that share a
+// hash are told apart by the caller.
+class RowsByKey
+{
+public:
+    explicit RowsByKey(int expected)
+    {
+        std::size_t size = 16;
+        myShift = 60;
+        while (size < std::size_t(expected) * 2) {
+            size *= 2;
+            --myShift;
+        }
+        mySlots.assign(size, Slot { 0, -1 });
+    }
+
+    // The first row whose key SAME says is the key, or else ROW is put in
+    // and -1 returned.
+    template <typename Same> int findOrInsert(std::uint64_t hash, int row, Same&& same)
+    {
+        // The high bits of a multiplicative hash: the low ones of names that
+        // differ in their last characters cluster.
+        for (std::size_t at = (hash * 0x9e3779b97f4a7c15ULL) >> myShift;;
+             at = (at + 1) & (mySlots.size() - 1)) {
+            Slot& slot = mySlots[at];
+            if (slot.row < 0) {
+                if (row >= 0) {
+                    slot = { hash, row };
+                }
+                return -1;
+            }
+            if (slot.hash == hash && same(slot.row)) {
+                return slot.row;
+            }
+        }
+    }
+
+    template <typename Same> int find(std::uint64_t hash, Same&& same)
+    {
+        return findOrInsert(hash, -1, same);
+    }
+
+    // A big table misses the cache at nearly every row: the slot of a row
+    // a few ahead is asked for early.
+    void prefetch(std::uint64_t hash) const
+    {
+        __builtin_prefetch(&mySlots[(hash * 0x9e3779b97f4a7c15ULL) >> myShift]);
+    }
+
+private:
+    struct Slot
+    {
+        std::uint64_t hash;
+        int row;
+    };
+    std::vector<Slot> mySlots;
+    int myShift = 60;
+};
+
 // For each row refused as existing, the row whose item holds its new name
 // (-1 where no row's does). Empty when no row is refused so.
 std::vector<int> holdersOfNewNames(const ReviewRows& rows)
@@ -100,11 +242,26 @@ std::vector<int> holdersOfNewNames(const ReviewRows& rows)
     if (!anyExist) {
         return {};
     }
-    QHash<QString, int> rowOfSource;
-    rowOfSource.reserve(rows.count);
+    PathKeys keys(rows.fileSystems);
+    std::vector<PathKeys::Key> sourceKeys;
+    sourceKeys.reserve(std::size_t(rows.count));
+    RowsByKey rowOfSource(rows.count);
     for (int i = 0; i < rows.count; ++i) {
-        rowOfSource.insert(
-            destinationKey(rows.pairs[std::size_t(i)]->absoluteSourcePath(), rows.fileSystems), i);
+        const RenamedPathPair& pair = *rows.pairs[std::size_t(i)];
+        sourceKeys.push_back(keys.keyOf(pair.currentDirectoryPath(), pair.relativeSourcePath()));
+    }
+    constexpr int ahead = 8;
+    for (int i = 0; i < rows.count; ++i) {
+        if (i + ahead < rows.count) {
+            rowOfSource.prefetch(sourceKeys[std::size_t(i + ahead)].hash);
+        }
+        const RenamedPathPair& pair = *rows.pairs[std::size_t(i)];
+        // A source listed twice keeps its first row.
+        rowOfSource.findOrInsert(sourceKeys[std::size_t(i)].hash, i, [&](int other) {
+            const RenamedPathPair& o = *rows.pairs[std::size_t(other)];
+            return keys.sameKey(sourceKeys[std::size_t(i)], pair.relativeSourcePath(),
+                sourceKeys[std::size_t(other)], o.relativeSourcePath());
+        });
     }
     std::vector<int> holders(std::size_t(rows.count), -1);
     for (int i = 0; i < rows.count; ++i) {
@@ -112,8 +269,12 @@ std::vector<int> holdersOfNewNames(const ReviewRows& rows)
         if (pair.pathPairState() != PPS_EXIST || beginsWithDot(pair.relativeDestinationPath())) {
             continue;
         }
-        const int holder
-            = rowOfSource.value(destinationKey(pair.absoluteDestinationPath(), rows.fileSystems), -1);
+        const PathKeys::Key key = keys.keyOf(pair.currentDirectoryPath(), pair.relativeDestinationPath());
+        const int holder = rowOfSource.find(key.hash, [&](int other) {
+            const RenamedPathPair& o = *rows.pairs[std::size_t(other)];
+            return keys.sameKey(
+                key, pair.relativeDestinationPath(), sourceKeys[std::size_t(other)], o.relativeSourcePath());
+        });
         if (holder != i) {
             holders[std::size_t(i)] = holder;
         }
@@ -176,21 +337,35 @@ std::vector<bool> freedRows(
 // the others to the first.
 QHash<int, int> duplicateRows(const ReviewRows& rows, const std::vector<bool>& freed)
 {
-    QHash<QString, int> firstWithKey;
-    firstWithKey.reserve(rows.count);
-    QHash<int, int> duplicates;
+    PathKeys keys(rows.fileSystems);
+    std::vector<int> moving;
+    std::vector<PathKeys::Key> destinationKeys(std::size_t(rows.count), PathKeys::Key { 0, -1 });
     for (int i = 0; i < rows.count; ++i) {
         const RenamedPathPair& pair = *rows.pairs[std::size_t(i)];
-        if (!pair.actualRenaming() && !(i < int(freed.size()) && freed[std::size_t(i)])) {
+        if (pair.actualRenaming() || (i < int(freed.size()) && freed[std::size_t(i)])) {
+            moving.push_back(i);
+            destinationKeys[std::size_t(i)]
+                = keys.keyOf(pair.currentDirectoryPath(), pair.relativeDestinationPath());
+        }
+    }
+    RowsByKey firstWithKey(int(moving.size()));
+    QHash<int, int> duplicates;
+    constexpr std::size_t ahead = 8;
+    for (std::size_t m = 0; m < moving.size(); ++m) {
+        if (m + ahead < moving.size()) {
+            firstWithKey.prefetch(destinationKeys[std::size_t(moving[m + ahead])].hash);
+        }
+        const int i = moving[m];
+        const RenamedPathPair& pair = *rows.pairs[std::size_t(i)];
+        const PathKeys::Key& key = destinationKeys[std::size_t(i)];
+        const int first = firstWithKey.findOrInsert(key.hash, i, [&](int other) {
+            const RenamedPathPair& o = *rows.pairs[std::size_t(other)];
+            return keys.sameKey(key, pair.relativeDestinationPath(), destinationKeys[std::size_t(other)],
+                o.relativeDestinationPath());
+        });
+        if (first < 0) {
             continue;
         }
-        // One lookup a row: 0 is a key not seen yet, else the row plus 1.
-        int& slot = firstWithKey[destinationKey(pair.absoluteDestinationPath(), rows.fileSystems)];
-        if (slot == 0) {
-            slot = i + 1;
-            continue;
-        }
-        const int first = slot - 1;
         duplicates.insert(first, duplicates.value(first, i));
         duplicates.insert(i, first);
     }
@@ -238,14 +413,20 @@ std::vector<MoveStep> RenamePlan::runSteps(const RenamedPathPairContainer& list)
     std::vector<int> depth(std::size_t(count), 0);
     order.reserve(std::size_t(count));
     bool chained = false;
+    QString lastDirectory;
+    int lastDirectoryDepth = 0;
     for (int i = count; i-- > 0;) {
         const RenamedPathPair& pair = *list.pathPairAtRenamingIndex(i);
         if (!pair.actualRenaming()) {
             continue;
         }
         order.push_back(i);
-        depth[std::size_t(i)] = int(pair.currentDirectoryPath().count(QLatin1Char('/'))
-            + pair.relativeSourcePath().count(QLatin1Char('/')));
+        // Rows share their directory, folder by folder.
+        if (pair.currentDirectoryPath() != lastDirectory) {
+            lastDirectory = pair.currentDirectoryPath();
+            lastDirectoryDepth = int(lastDirectory.count(QLatin1Char('/')));
+        }
+        depth[std::size_t(i)] = lastDirectoryDepth + int(pair.relativeSourcePath().count(QLatin1Char('/')));
         chained = chained || list.relatedRenamingIndex(i) >= 0;
     }
     const auto deeper = [&depth](int a, int b) { return depth[std::size_t(a)] > depth[std::size_t(b)]; };

@@ -12,9 +12,11 @@ class RenamedPathPairContainer;
 
 // The key under which a path's folder files its last component: two paths
 // with one key name one entry of that folder. Every comparison of the batch
-// between destinations (and between a destination and a source) goes
-// through here. The name is compared as the folder's file system compares
-// names: exactly where case matters, folded where it does not.
+// between destinations (and between a destination and a source) compares as
+// this does. The name is compared as the folder's file system compares
+// names: exactly where case matters, folded where it does not. (The review
+// of a big list keys its rows by folder and name with the same rules rather
+// than make every row's path: see PathKeys in the .cpp.)
 QString destinationKey(const QString& absolutePath, FileSystemRulesCache& fileSystems);
 
 // One step of an ordered set of moves (see orderMoves).

@@ -29,6 +29,8 @@ QString pathPairStateWord(int state)
         return u"invalid character"_s;
     case PPS_DUPLICATE:
         return u"duplicate"_s;
+    case PPS_MISSING_VALUE:
+        return u"no value"_s;
     }
     return u"state "_s + QString::number(state);
 }

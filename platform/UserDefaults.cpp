@@ -75,6 +75,20 @@ QByteArray UserDefaults::dataForKey(const QString& key) const
     return stored.typeId() == QMetaType::QByteArray ? stored.toByteArray() : QByteArray();
 }
 
+QString UserDefaults::stringForKey(const QString& key) const
+{
+    const QVariant stored = value(key);
+    switch (stored.typeId()) {
+    case QMetaType::QString:
+        return stored.toString();
+    case QMetaType::QStringList:
+        // A hand-written value with an unquoted comma reads as a list.
+        return stored.toStringList().join(QStringLiteral(", "));
+    default:
+        return QString();
+    }
+}
+
 void UserDefaults::setInteger(int value, const QString& key)
 {
     myPending.insert(key, QVariant::fromValue(value));
@@ -93,6 +107,11 @@ void UserDefaults::setObject(const QStringList& value, const QString& key)
 }
 
 void UserDefaults::setData(const QByteArray& value, const QString& key)
+{
+    myPending.insert(key, QVariant::fromValue(value));
+}
+
+void UserDefaults::setString(const QString& value, const QString& key)
 {
     myPending.insert(key, QVariant::fromValue(value));
 }

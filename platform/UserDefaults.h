@@ -38,6 +38,8 @@ public:
     // list as an empty one. Anything else is no list.
     std::optional<QStringList> arrayForKey(const QString& key) const;
     QByteArray dataForKey(const QString& key) const;
+    // Ours: a text; a missing key or a value that is no text reads as empty.
+    QString stringForKey(const QString& key) const;
     // Whether the store holds KEY at all, whatever its value.
     bool hasKey(const QString& key) const { return contains(key); }
 
@@ -45,6 +47,7 @@ public:
     void setFloat(float value, const QString& key);
     void setObject(const QStringList& value, const QString& key);
     void setData(const QByteArray& value, const QString& key);
+    void setString(const QString& value, const QString& key);
 
     // Writes the store to disk; true when that worked. Nothing set before
     // reaches the file until then: QSettings on its own writes at the next

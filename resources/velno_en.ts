@@ -207,5 +207,25 @@
         <source>ErrMessageUndoJournal</source>
         <translation>The journal could not record the undo, so this rename may be offered for undo again:</translation>
     </message>
+    <message id="MessageNotFoundOne">
+        <source>MessageNotFoundOne</source>
+        <translation>Not added: %1 does not exist.</translation>
+    </message>
+    <message id="MessageNotFoundMany">
+        <source>MessageNotFoundMany</source>
+        <translation>Not added: %1 items do not exist.</translation>
+    </message>
+    <message id="MessageNothingAddedFolders">
+        <source>MessageNothingAddedFolders</source>
+        <translation>Nothing was added: with “Add folders” and “Add folder contents” both off, a folder adds nothing.</translation>
+    </message>
+    <message id="MessageNothingAddedFiles">
+        <source>MessageNothingAddedFiles</source>
+        <translation>Nothing was added: “Add files” is off.</translation>
+    </message>
+    <message id="MessageNothingAdded">
+        <source>MessageNothingAdded</source>
+        <translation>Nothing new was added: the items are in the list already, hidden, or not taken by the Add switches.</translation>
+    </message>
 </context>
 </TS>

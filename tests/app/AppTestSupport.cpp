@@ -92,9 +92,8 @@ std::time_t launchTimeDrawing(bool zero)
 
 QStringList defaultExtensions()
 {
-    return { QStringLiteral("jpg"), QStringLiteral("gif"), QStringLiteral("png"), QStringLiteral("   "),
-        QStringLiteral("mov"), QStringLiteral("mpg"), QStringLiteral("mp3"), QStringLiteral("   "),
-        QStringLiteral("txt"), QStringLiteral("html") };
+    return { QStringLiteral("jpg"), QStringLiteral("gif"), QStringLiteral("png"), QStringLiteral("mov"),
+        QStringLiteral("mpg"), QStringLiteral("mp3"), QStringLiteral("txt"), QStringLiteral("html") };
 }
 
 QStringList column(const VelnoController& c, int columnIndex)

@@ -95,9 +95,9 @@ TEST_F(ExtensionListTest, ExtensionTextBecomesTheListAndFillsBothBoxes)
         int visible;
     };
     const Case cases[] = {
-        { QStringLiteral("jpg\n\n\tgif\n   \nmov"),
-            { QStringLiteral("jpg"), QStringLiteral("gif"), QStringLiteral("   "), QStringLiteral("mov") },
-            4 },
+        // A blank line would be a blank choice.
+        { QStringLiteral("jpg\n\n\tgif\n   \nmov\n \t "),
+            { QStringLiteral("jpg"), QStringLiteral("gif"), QStringLiteral("mov") }, 3 },
         { QStringLiteral("jpg\t\n"), { QStringLiteral("jpg\t") }, 1 },
         { QStringLiteral("\t a\tb \n\n\n"), { QStringLiteral(" a\tb ") }, 1 },
         { QStringLiteral("\t\t\n\t"), {}, 0 },
@@ -139,7 +139,7 @@ TEST_F(ExtensionListTest, ExtensionBoxesCompleteToTheFirstEntryWithCaseCounting)
         { QStringLiteral("mp"), QStringLiteral("mpg") },
         { QStringLiteral("MO"), QStringLiteral("MO") },
         { QStringLiteral("x"), QStringLiteral("x") },
-        { QStringLiteral(" "), QStringLiteral("   ") },
+        { QStringLiteral(" "), QStringLiteral(" ") },
         { QString(), QString() },
     };
     for (const Case& testCase : cases) {

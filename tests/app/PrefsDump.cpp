@@ -40,6 +40,8 @@ QJsonValue controlValue(const VelnoController& c, const Setting& setting)
         return static_cast<const QSlider*>(setting.control)->value();
     case SettingKind::ExtensionsList:
         return QJsonArray::fromStringList(c.extensionsList());
+    case SettingKind::Text:
+        return textOf(setting.control);
     }
     return QJsonValue();
 }

@@ -149,6 +149,13 @@ TEST_F(SettingsBindingTest, EverySettingSurvivesARestart)
     c->myTxtfldSeqNumStepValue->setText(QStringLiteral("-2"));
     c->myPubtnSeqNumSort->setCurrentIndex(c->myPubtnSeqNumSort->findData(SORT_BY_DATE_CREATED_REVERSE));
     setChecked(c->myBtnPrefPreviewAsYouType, false);
+    c->myTxtfldFindRepFindString->setText(QStringLiteral(" a, b "));
+    c->myTxtfldFindRepReplaceString->setText(QStringLiteral("@x"));
+    c->myTxtfldSeqNumPrefix->setText(QStringLiteral("Ürlaub 10:30 "));
+    c->myTxtfldSeqNumSuffix->setText(QStringLiteral("\"q\""));
+    c->myCmbboxSeqNumExtension->setEditText(QStringLiteral("png"));
+    c->myTxtfldAddCharCharacters->setText(QStringLiteral("42"));
+    c->myCmboxAddOrRepExtExtension->setEditText(QStringLiteral("tar.gz"));
     c->myWindowMain->resize(777, 555);
     c->myWindowMain->close();
     ASSERT_EQ(env.quitRequests(), 1);
@@ -170,7 +177,7 @@ TEST_F(SettingsBindingTest, EverySettingSurvivesARestart)
         { "PrefClearListAutomatically", 0 },
         { "PrefQuitApp", 1 },
         { "PrefOpaqueLevelOfWindows", 55 },
-        { "ExtensionsList", array({ QStringLiteral("a, b"), QStringLiteral("   "), QStringLiteral("Üml") }) },
+        { "ExtensionsList", array({ QStringLiteral("a, b"), QStringLiteral("Üml") }) },
         { "ChangeCasesPreserveExtension", 0 },
         { "RemvCharRangePreserveExtension", 0 },
         { "RemvCharRangeFromBeginning", 0 },
@@ -190,6 +197,13 @@ TEST_F(SettingsBindingTest, EverySettingSurvivesARestart)
         { "SeqNumStepVal", array({ QStringLiteral("-2"), -2 }) },
         { "SeqNumSort", int(SORT_BY_DATE_CREATED_REVERSE) },
         { "PrefPreviewAsYouType", 0 },
+        { "FindRepFindString", QStringLiteral(" a, b ") },
+        { "FindRepReplaceString", QStringLiteral("@x") },
+        { "SeqNumPrefix", QStringLiteral("Ürlaub 10:30 ") },
+        { "SeqNumSuffix", QStringLiteral("\"q\"") },
+        { "SeqNumExtension", QStringLiteral("png") },
+        { "AddCharCharacters", QStringLiteral("42") },
+        { "AddOrRepExtExtension", QStringLiteral("tar.gz") },
     };
     QStringList covered;
     for (const Case& testCase : cases) {
@@ -208,8 +222,8 @@ TEST_F(SettingsBindingTest, EverySettingSurvivesARestart)
     EXPECT_EQ(derived.value(QStringLiteral("Engine")), array({ false, true, false }));
     EXPECT_EQ(derived.value(QStringLiteral("ShownPanel")), QStringLiteral("myViewRemoveCharactersAtRange"));
     EXPECT_NEAR(derived.value(QStringLiteral("WindowOpacity")).toDouble(), 0.55, 1.0 / 255);
-    EXPECT_EQ(derived.value(QStringLiteral("ExtensionsText")), QStringLiteral("a, b\n   \nÜml\n"));
-    EXPECT_EQ(derived.value(QStringLiteral("ExtensionsInBoxes")), array({ 3, 3 }));
+    EXPECT_EQ(derived.value(QStringLiteral("ExtensionsText")), QStringLiteral("a, b\nÜml\n"));
+    EXPECT_EQ(derived.value(QStringLiteral("ExtensionsInBoxes")), array({ 2, 2 }));
     EXPECT_EQ(derived.value(QStringLiteral("SeqNumExtensionEnabled")), true);
     EXPECT_EQ(derived.value(QStringLiteral("PreferencesVersion")), 210);
     EXPECT_EQ(derived.value(QStringLiteral("MainWindowFrame")), array({ 777, 555 }));
@@ -220,7 +234,7 @@ TEST_F(SettingsBindingTest, ExtensionListsOfAnyLengthSurviveARestart)
     const QStringList cases[] = {
         {},
         { QStringLiteral("a,b") },
-        { QStringLiteral("   ") },
+        { QStringLiteral(" png") },
         { QStringLiteral("jpg"), QStringLiteral("png") },
     };
     for (const QStringList& list : cases) {

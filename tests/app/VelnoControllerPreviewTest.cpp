@@ -181,6 +181,17 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
         { "add an extension", MethodTag::AddExtension, { QStringLiteral("ab.txt") },
             [](VelnoController& c) { c.myCmboxAddOrRepExtExtension->setEditText(QStringLiteral("p:g")); },
             { QStringLiteral("ab.txt.p:g") } },
+        { "an extension typed with its dot", MethodTag::AddExtension, { QStringLiteral("README") },
+            [](VelnoController& c) { c.myCmboxAddOrRepExtExtension->setEditText(QStringLiteral(".jpg")); },
+            { QStringLiteral("README.jpg") } },
+        { "numbering with an extension typed with its dot", MethodTag::SequentialNumber,
+            { QStringLiteral("b.txt") },
+            [](VelnoController& c) {
+                setChecked(c.myBtnSeqNumPreserveExtension, false);
+                c.myCmbboxSeqNumExtension->setEditText(QStringLiteral(".png"));
+                c.myTxtfldSeqNumFirstNumber->setText(QStringLiteral("1"));
+            },
+            { QStringLiteral("1.png") } },
         { "replace the extension", MethodTag::ChangeExtension, { QStringLiteral("ab.txt") },
             [](VelnoController& c) { c.myCmboxAddOrRepExtExtension->setEditText(QStringLiteral("png")); },
             { QStringLiteral("ab.png") } },
@@ -554,6 +565,41 @@ TEST_F(VelnoControllerPreviewTest, RefusedRowsShowTheirReasonAndTheStatusLineSum
         text("MessageRowsRefused")
             .arg(QStringLiteral("3"), QStringLiteral("4"),
                 text("SummaryExist").arg(2) + QStringLiteral(", ") + text("SummaryLong").arg(1)));
+}
+
+// Every folder as exFAT, which folds case.
+class PretendExfat : public FileManagerOverride
+{
+public:
+    std::optional<FolderFileSystem> fileSystemOfFolder(const QString& folder) override
+    {
+        std::optional<FolderFileSystem> found = FileManager::fileSystemOfFolder(folder);
+        if (found) {
+            found->kind = FileSystemKind::Exfat;
+        }
+        return found;
+    }
+    std::optional<bool> caseFlippedNameResolves(const QString&) override { return true; }
+};
+
+TEST_F(VelnoControllerPreviewTest, ANameTheFileSystemRefusesSaysWhichRuleInTheTipAndOnTheSheet)
+{
+    TestDir files;
+    files.createFiles({ QStringLiteral("a.txt"), QStringLiteral("b.txt") });
+    PretendExfat exfat;
+    auto c = env.startController();
+    addFiles(*c, files, { QStringLiteral("a.txt"), QStringLiteral("b.txt") });
+    choose(*c, MethodTag::FindAndReplace);
+    c->myTxtfldFindRepFindString->setText(QStringLiteral("a"));
+    c->myTxtfldFindRepReplaceString->setText(QStringLiteral("x:y"));
+    setChecked(c->myBtnFindRepRegularExpression, false);
+    clickShowNewNames(*c);
+    const QString rule = QStringLiteral("exFAT does not allow ':' in names.");
+    EXPECT_EQ(
+        c->myTxtfldErrorMessage->text(), text("ErrMessageInvalidCharacter") + QStringLiteral("\n\n") + rule);
+    clickOkay(*c);
+    EXPECT_FALSE(c->myBtnRenameNow->isEnabled());
+    EXPECT_EQ(c->tableModel()->index(0, FilesTableModel::ColumnNew).data(Qt::ToolTipRole).toString(), rule);
 }
 
 // Records the application's cursor whenever the engine looks at the disk.

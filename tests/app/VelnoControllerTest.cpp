@@ -4,6 +4,7 @@
 #include "app/ControlValues.h"
 #include "app/ExtensionList.h"
 #include "app/FilesAndFoldersDialog.h"
+#include "app/LocalizedStringsTable.h"
 #include "app/MethodPanels.h"
 #include "app/SettingsBinding.h"
 #include "app/Stepper.h"
@@ -195,6 +196,55 @@ TEST_F(VelnoControllerTest, IntakeSwitchesAndTheNumberingExtensionBoxFollowTheir
             QTest::mouseClick(testCase.box, Qt::LeftButton);
             EXPECT_EQ(testCase.follows(), stateOf(testCase.box) == 1);
         }
+    }
+}
+
+TEST_F(VelnoControllerTest, IntakeSaysWhatItDidNotAdd)
+{
+    installLocalizedStringsTable();
+    TestDir files;
+    files.createFiles({ QStringLiteral("a.txt"), QStringLiteral("album/x.jpg") });
+    struct Case
+    {
+        const char* what;
+        QStringList before; // added first
+        QStringList paths;
+        bool addFiles;
+        bool addFolders;
+        bool contents;
+        QStringList rows;
+        QString status;
+    };
+    const Case cases[] = {
+        { "a path that does not exist", {}, { QStringLiteral("a.txt"), QStringLiteral("gone.txt") }, true,
+            false, true, { QStringLiteral("a.txt") },
+            text("MessageNotFoundOne").arg(files.absolute(QStringLiteral("gone.txt"))) },
+        { "two that do not exist", {}, { QStringLiteral("gone.txt"), QStringLiteral("gone2.txt") }, true,
+            false, true, {}, text("MessageNotFoundMany").arg(QStringLiteral("2")) },
+        { "a folder with both folder switches off", {}, { QStringLiteral("album") }, true, false, false, {},
+            text("MessageNothingAddedFolders") },
+        { "a file with Add files off", {}, { QStringLiteral("a.txt") }, false, true, true, {},
+            text("MessageNothingAddedFiles") },
+        { "what the list holds already", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") }, true,
+            false, true, { QStringLiteral("a.txt") }, text("MessageNothingAdded") },
+        { "a folder's contents", {}, { QStringLiteral("album") }, true, false, true,
+            { QStringLiteral("album/x.jpg") }, QString() },
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        AppEnvironment fresh;
+        auto c = fresh.startController();
+        addFiles(*c, files, testCase.before);
+        c->setAddFiles(testCase.addFiles);
+        c->setAddFolders(testCase.addFolders);
+        c->setRecurseFolder(testCase.contents);
+        c->myTxtfldStatusMessage->setText(QStringLiteral("Done."));
+        c->myPidIndicator->setValue(c->myPidIndicator->maximum());
+        addFiles(*c, files, testCase.paths);
+        EXPECT_EQ(column(*c, FilesTableModel::ColumnOld), testCase.rows);
+        EXPECT_EQ(c->myTxtfldStatusMessage->text(), testCase.status);
+        // The last run's status and bar go with the list they told of.
+        EXPECT_EQ(c->myPidIndicator->value(), 0);
     }
 }
 

@@ -174,11 +174,11 @@ TEST_F(WindowShellTest, FirstStartShowsFindAndReplaceTheDefaultExtensionsAndTheD
     EXPECT_EQ(c->extensionsList(), defaultExtensions());
     EXPECT_EQ(itemsOf(c->myCmbboxSeqNumExtension), defaultExtensions());
     EXPECT_EQ(itemsOf(c->myCmboxAddOrRepExtExtension), defaultExtensions());
-    EXPECT_EQ(c->myCmbboxSeqNumExtension->maxVisibleItems(), 10);
+    EXPECT_EQ(c->myCmbboxSeqNumExtension->maxVisibleItems(), 8);
     // Filling the boxes leaves their typed text alone.
     EXPECT_EQ(c->myCmbboxSeqNumExtension->currentText(), QString());
     EXPECT_EQ(c->myTxtviewPrefExtensionsList->toPlainText(),
-        QStringLiteral("jpg\ngif\npng\n   \nmov\nmpg\nmp3\n   \ntxt\nhtml\n"));
+        QStringLiteral("jpg\ngif\npng\nmov\nmpg\nmp3\ntxt\nhtml\n"));
     EXPECT_TRUE(c->myWindowDonation->isVisible());
     EXPECT_FALSE(c->myBtnRenameNow->isEnabled());
     EXPECT_FALSE(c->myWindowPreferences->isVisible());

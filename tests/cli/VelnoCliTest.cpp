@@ -559,6 +559,76 @@ protected:
     velno::test::TemporaryStateHome state;
 };
 
+// A plan exported with --csv, changed as a spreadsheet would, read back by
+// from-list, renamed and undone, each step its own process.
+TEST_F(VelnoCliUndoTest, AnExportedPlanEditedAndReadBackRenamesAndUndoes)
+{
+    dir.createFiles({ u"a.txt"_s, u"b, c.txt"_s, u"keep.txt"_s });
+    dir.createFileBytes("caf\xe9.txt");
+    const CliResult exported
+        = cli({ u"upper"_s, u"--keep-extension"_s, u"--csv"_s, u"--sort"_s, u"name"_s, u"."_s });
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    const QByteArray folder = QFile::encodeName(dir.path());
+    EXPECT_EQ(exported.out,
+        "old path,new path,state\n" + folder + "/a.txt," + folder + "/A.txt,case only\n\"" + folder
+            + "/b, c.txt\",\"" + folder + "/B, C.txt\",case only\n" + folder + "/caf\\xE9.txt," + folder
+            + "/CAF\\xE9.txt,case only\n" + folder + "/keep.txt," + folder + "/KEEP.txt,case only\n");
+
+    QByteArray edited = exported.out;
+    edited.replace(folder + "/A.txt", "alpha.txt");
+    // Lines of the list that it does not name keep their names.
+    edited.replace(folder + "/keep.txt," + folder + "/KEEP.txt,case only\n", "");
+    QFile list(dir.absolute(u"plan.csv"_s));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(edited);
+    list.close();
+
+    const CliResult renamed = cli({ u"from-list"_s, u"plan.csv"_s, u"--apply"_s, u"--json"_s, u"."_s });
+    ASSERT_EQ(renamed.exitCode, 0) << renamed.err.toStdString();
+    EXPECT_TRUE(dir.exists(u"alpha.txt"_s));
+    EXPECT_TRUE(dir.exists(u"B, C.txt"_s));
+    EXPECT_TRUE(dir.exists(u"keep.txt"_s));
+    EXPECT_TRUE(dir.exists(u"plan.csv"_s));
+    struct stat info;
+    EXPECT_EQ(::lstat((folder + "/CAF\xe9.txt").constData(), &info), 0);
+
+    EXPECT_EQ(cli({ u"undo"_s }).exitCode, 0);
+    EXPECT_TRUE(dir.exists(u"a.txt"_s));
+    EXPECT_TRUE(dir.exists(u"b, c.txt"_s));
+    EXPECT_EQ(::lstat((folder + "/caf\xe9.txt").constData(), &info), 0);
+    ::unlink((folder + "/caf\xe9.txt").constData());
+}
+
+TEST_F(VelnoCliTest, AListThatCannotBeUsedSaysWhichLineAndRenamesNothing)
+{
+    dir.createFiles({ u"a.txt"_s, u"sub/b.txt"_s });
+    struct Case
+    {
+        QByteArray list;
+        QStringList paths;
+        const char* said;
+    };
+    const Case cases[] = {
+        { "a.txt,x.txt\n\"b.txt,y.txt\n", {}, "list.csv:2: a quoted field is never closed" },
+        { "a.txt,x.txt\nnope.txt,y.txt\n", {}, "list.csv:2: no such file or folder" },
+        { "a.txt,x.txt\nsub/b.txt,y.txt\n", { u"sub"_s }, "list.csv:1: the old path is not among the items" },
+        { "a.txt,x.txt\nbad\xff,y.txt\n", {}, "list.csv:2: the line holds bytes that are not UTF-8" },
+    };
+    for (const Case& c : cases) {
+        QFile list(dir.absolute(u"list.csv"_s));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        list.write(c.list);
+        list.close();
+        const QStringList arguments = QStringList { u"from-list"_s, u"list.csv"_s, u"--apply"_s } + c.paths;
+        SCOPED_TRACE(traceOf(arguments));
+        const CliResult result = cli(arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_TRUE(result.err.contains(c.said)) << result.err.toStdString();
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+        EXPECT_EQ(dir.listing(), (QStringList { u"a.txt"_s, u"list.csv"_s, u"sub/"_s, u"sub/b.txt"_s }));
+    }
+}
+
 TEST_F(VelnoCliUndoTest, OutputThatCannotBeWrittenExitsOneAndSaysWhatWasDone)
 {
     dir.createFiles({ u"a"_s, u"b"_s });
