@@ -556,18 +556,30 @@ void CommandLineRunner::writeJson(const Outcome& outcome, const std::optional<Na
 {
     QByteArray json = "{\"result\": " + QByteArray::number(outcome.result) + ", \"result_name\": \""
         + stateName(outcome.result) + "\", \"rows\": [";
+    qsizetype size = json.size() + 64;
+    for (const Row& row : outcome.rows) {
+        size += 112 + row.directory.size() + row.source.size() + row.destination.size();
+    }
+    json.reserve(size);
     bool first = true;
+    // Rows of one folder share its text: it is escaped once.
+    const QString* lastDirectory = nullptr;
+    QByteArray directoryJson;
     for (const Row& row : outcome.rows) {
         if (!first) {
             json += ", ";
         }
         first = false;
+        if (!lastDirectory || *lastDirectory != row.directory) {
+            directoryJson = jsonString(row.directory);
+            lastDirectory = &row.directory;
+        }
         json += "{\"directory\": ";
-        json += jsonString(row.directory);
+        json += directoryJson;
         json += ", \"source\": ";
-        json += jsonString(row.source);
+        appendJsonString(json, row.source);
         json += ", \"destination\": ";
-        json += jsonString(row.destination);
+        appendJsonString(json, row.destination);
         json += ", \"state\": ";
         json += QByteArray::number(row.state);
         json += ", \"state_name\": \"";

@@ -11,6 +11,8 @@ namespace velno {
 // file-name codec makes of an undecodable byte) is written as the escape
 // \udcXX, which a general-purpose JSON writer would replace by U+FFFD.
 QByteArray jsonString(const QString& text);
+// The same appended to RESULT.
+void appendJsonString(QByteArray& result, const QString& text);
 
 // The name for a terminal line: undecodable bytes as \xNN, control
 // characters as \xNN or \uNNNN, and the direction overrides as \uNNNN, so a
