@@ -20,6 +20,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <vector>
 
@@ -47,12 +48,17 @@ const char* const stateNames[] = {
     "PPS_MISSING_VALUE",
 };
 
-QByteArray stateName(int state)
+const char* stateNameText(int state)
 {
     if (state < 0 || state >= int(std::size(stateNames))) {
         return "PPS_UNKNOWN";
     }
     return stateNames[state];
+}
+
+QByteArray stateName(int state)
+{
+    return stateNameText(state);
 }
 
 // The short mark of a row in the text listing; empty for a valid row.
@@ -567,25 +573,27 @@ void CommandLineRunner::writeJson(const Outcome& outcome, const std::optional<Na
     QByteArray directoryJson;
     for (const Row& row : outcome.rows) {
         if (!first) {
-            json += ", ";
+            appendBytes(json, ", ");
         }
         first = false;
         if (!lastDirectory || *lastDirectory != row.directory) {
             directoryJson = jsonString(row.directory);
             lastDirectory = &row.directory;
         }
-        json += "{\"directory\": ";
-        json += directoryJson;
-        json += ", \"source\": ";
+        appendBytes(json, "{\"directory\": ");
+        appendBytes(json, directoryJson);
+        appendBytes(json, ", \"source\": ");
         appendJsonString(json, row.source);
-        json += ", \"destination\": ";
+        appendBytes(json, ", \"destination\": ");
         appendJsonString(json, row.destination);
-        json += ", \"state\": ";
-        json += QByteArray::number(row.state);
-        json += ", \"state_name\": \"";
-        json += stateName(row.state);
-        json += "\", \"ticked\": ";
-        json += row.ticked ? "true" : "false";
+        appendBytes(json, ", \"state\": ");
+        char number[16];
+        appendBytes(json,
+            QByteArrayView(number, std::to_chars(number, number + sizeof number, row.state).ptr - number));
+        appendBytes(json, ", \"state_name\": \"");
+        appendBytes(json, stateNameText(row.state));
+        appendBytes(json, "\", \"ticked\": ");
+        appendBytes(json, row.ticked ? "true" : "false");
         if (outcome.templated) {
             json += ", \"fields\": {";
             for (std::size_t f = 0; f < row.fields.size(); ++f) {
@@ -594,7 +602,7 @@ void CommandLineRunner::writeJson(const Outcome& outcome, const std::optional<Na
             }
             json += '}';
         }
-        json += '}';
+        appendBytes(json, "}");
     }
     json += "], \"applied\": ";
     json += outcome.applied ? "true" : "false";
