@@ -176,6 +176,7 @@ void MethodPanels::showPanel(int tag)
         { StepMethod::AddExtension, o.myViewAddOrReplaceExtension, o.myCmboxAddOrRepExtExtension },
         { StepMethod::ChangeExtension, o.myViewAddOrReplaceExtension, o.myCmboxAddOrRepExtExtension },
         { StepMethod::RemoveExtension, o.myViewRemoveExtension, nullptr },
+        { StepMethod::Template, o.myViewTemplate, o.myTxtfldTemplatePattern },
     };
     const Panel* panel = std::find_if(
         std::begin(panels), std::end(panels), [tag](const Panel& p) { return int(p.tag) == tag; });
@@ -262,7 +263,12 @@ RenameStep MethodPanels::currentStep() const
         a.text = extensionTyped(o.myCmboxAddOrRepExtExtension->currentText());
         break;
     case StepMethod::RemoveExtension:
+        break;
     case StepMethod::Template:
+        a.pattern = o.myTxtfldTemplatePattern->text();
+        a.firstNumber = intValueOf(o.myTxtfldTemplateFirstNumber->text());
+        a.stepValue = intValueOf(o.myTxtfldTemplateStepValue->text());
+        step.preservingExtension = isOn(o.myBtnTemplatePreserveExtension);
         break;
     }
     return step;
@@ -328,7 +334,12 @@ void MethodPanels::showStep(const RenameStep& step)
         o.myCmboxAddOrRepExtExtension->setCurrentText(a.text);
         break;
     case StepMethod::RemoveExtension:
+        break;
     case StepMethod::Template:
+        o.myTxtfldTemplatePattern->setText(a.pattern);
+        o.myTxtfldTemplateFirstNumber->setText(QString::number(a.firstNumber));
+        o.myTxtfldTemplateStepValue->setText(QString::number(a.stepValue));
+        setOn(o.myBtnTemplatePreserveExtension, step.preservingExtension);
         break;
     }
 }

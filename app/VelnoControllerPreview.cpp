@@ -276,6 +276,11 @@ RowMark VelnoController::markOfRow(int row) const
         if (RowMark tip = markOfPreviewRow(row); !tip.toolTip.isEmpty()) {
             return tip;
         }
+        const QString missing = myFrRenamer->missingTemplateFieldAtIndex(row);
+        if (!missing.isEmpty()) {
+            return { RowMark::Refused,
+                localizedStringForKey(QStringLiteral("RowTipMissingValue")).arg(u'{' + missing + u'}') };
+        }
         // A row never previewed has no name to refuse.
         QString reason
             = myPreviewedRequest ? reasonOfState(myFrRenamer->pathPairStateAtIndex(row)) : QString();

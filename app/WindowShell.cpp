@@ -1,4 +1,5 @@
 #include "app/WindowShell.h"
+#include "app/TemplatePanel.h"
 
 #include "app/ControlValues.h"
 #include "app/Outlets.h"
@@ -128,6 +129,7 @@ void WindowShell::loadInterface()
     o.myBtnclRemvCharRangeFromEnd = main.myBtnclRemvCharRangeFromEnd;
     o.myBtnRemvCharRangePreserveExtension = main.myBtnRemvCharRangePreserveExtension;
     o.myCmboxAddOrRepExtExtension = main.myCmboxAddOrRepExtExtension;
+    addTemplatePanel(o, myStackSettings);
 
     // The sheet belongs to the main window, so it moves and closes with it.
     o.myWindowErrorMessage = new QDialog(o.myWindowMain);
