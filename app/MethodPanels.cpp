@@ -10,9 +10,11 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTimer>
 
 #include <algorithm>
 #include <iterator>
@@ -92,6 +94,29 @@ MethodPanels::MethodPanels(const Outlets& outlets, QStackedWidget* stack, QObjec
     linkStepper(o.myTxtfldRemvCharRangeNumOfChars, o.myStprRemvCharRangeNumOfChars);
     setUpNumberFields();
     watchInput();
+    o.myPubtnRenamingMethods->installEventFilter(this);
+}
+
+bool MethodPanels::eventFilter(QObject* watched, QEvent* event)
+{
+    // The closed popup changes its item on these keys and says so at once,
+    // inside its own key handling.
+    if (watched == myOutlets.myPubtnRenamingMethods && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            myBSteppingPopup = true;
+            QTimer::singleShot(0, this, [this] { myBSteppingPopup = false; });
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void MethodPanels::watchInput()
@@ -184,6 +209,9 @@ void MethodPanels::showPanel(int tag)
         return;
     }
     myStack->setCurrentWidget(panel->view);
+    if (myBSteppingPopup) {
+        return;
+    }
     if (auto* field = qobject_cast<QLineEdit*>(panel->focus)) {
         field->selectAll();
         field->setFocus(Qt::OtherFocusReason);

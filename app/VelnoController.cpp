@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -145,6 +146,11 @@ void VelnoController::connectActions()
     connect(myRecipeSteps, &RecipeSteps::failed, this, [this](const QString& message) {
         showErrorText(localizedStringForKey(QStringLiteral("ErrMessagePreset")).arg(message));
     });
+    // The main window is no dialog, so its default button needs this: Return
+    // in a field of the panels does what the button does.
+    for (QLineEdit* field : myBoxSettings->findChildren<QLineEdit*>()) {
+        connect(field, &QLineEdit::returnPressed, this, &VelnoController::showNewNames);
+    }
     connect(myBtnPrefPreviewAsYouType, &QCheckBox::toggled, this, &VelnoController::namesInputChanged);
     connect(mySldrPrefOpaqueLevel, &QSlider::valueChanged, this,
         [this] { setOpaqueLevelOfWindows(sliderFloatValue(mySldrPrefOpaqueLevel)); });
