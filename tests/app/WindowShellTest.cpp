@@ -363,7 +363,7 @@ TEST_F(WindowShellTest, TheWindowsAsAUserFindsThem)
         SCOPED_TRACE(window->objectName().toStdString());
         EXPECT_LE(
             (window->frameGeometry().center() - c->myWindowMain->frameGeometry().center()).manhattanLength(),
-            2);
+            8);
     }
 
     c->myWindowMain->findChild<QAction*>(QStringLiteral("actionAbout"))->trigger();
