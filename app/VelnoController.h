@@ -114,6 +114,7 @@ public:
     void previewDidEnd(const MethodRequest& request, int result, PreviewTrigger trigger);
     bool newNamesStale() const override;
     void showErrorMessageOfPathPairState(int state);
+    bool anyRowRegexTimedOut() const;
     void endOneRenaming() override;
     // Runs a moment after a rename run (afterRenamingDelay()): clears the
     // list or quits, as the preferences say, unless the run failed for some
