@@ -39,6 +39,9 @@ const QString prefsWindowName = QStringLiteral("PrefsWindow");
 const QString uriListType = QStringLiteral("text/uri-list");
 // Long enough to see a word through, short enough to feel immediate.
 constexpr int previewAsYouTypeDelayMs = 400;
+// Settings reach the disk this long after the last of a run of changes: a
+// logout or a crash loses at most that much, and a slider's drag is one write.
+constexpr int saveSettingsDelayMs = 1000;
 
 } // namespace
 
@@ -63,6 +66,10 @@ VelnoController::VelnoController()
     myPreviewTimer->setSingleShot(true);
     myPreviewTimer->setInterval(previewAsYouTypeDelayMs);
     connect(myPreviewTimer, &QTimer::timeout, this, [this] { previewNewNames(PreviewTrigger::Typing); });
+    mySaveTimer = new QTimer(this);
+    mySaveTimer->setSingleShot(true);
+    mySaveTimer->setInterval(saveSettingsDelayMs);
+    connect(mySaveTimer, &QTimer::timeout, this, &VelnoController::saveSettings);
     connectActions();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &VelnoController::applicationWillTerminate);
 }
@@ -139,6 +146,18 @@ void VelnoController::awakeFromNib()
 
     myShell->showMainWindow();
     myShell->applyDonationRule(*myUserDefaults, myLaunchTimeSource());
+    // From here on a change is the user's, and worth keeping at once.
+    mySettings->watch(this, [this] {
+        if (!myBTerminated) {
+            mySaveTimer->start();
+        }
+    });
+}
+
+void VelnoController::saveSettings()
+{
+    myShell->saveWindowFrames(*myUserDefaults);
+    writePrefs();
 }
 
 void VelnoController::applicationWillTerminate()
@@ -147,8 +166,8 @@ void VelnoController::applicationWillTerminate()
         return;
     }
     myBTerminated = true;
-    myShell->saveWindowFrames(*myUserDefaults);
-    writePrefs();
+    mySaveTimer->stop();
+    saveSettings();
 }
 
 void VelnoController::terminate()

@@ -159,6 +159,9 @@ public:
     std::chrono::milliseconds afterRenamingDelay() const { return myAfterRenamingDelay; }
     // How long "Preview as you type" waits after the last change.
     QTimer* previewTimer() const { return myPreviewTimer; }
+    // How long a changed setting waits to be written, with the changes
+    // after it.
+    QTimer* saveTimer() const { return mySaveTimer; }
 
 public slots:
     void openFiles();
@@ -195,6 +198,8 @@ private:
     void namesInputChanged();
     void listChanged();
     void updateRenameButton();
+    // Writes every setting and the window frames now.
+    void saveSettings();
     // The status line after an intake: what was not found, and why nothing
     // was added when nothing was.
     QString intakeMessage(const QStringList& missing, bool nothingAdded, bool anyFolder, bool anyFile) const;
@@ -232,6 +237,7 @@ private:
     bool myBListChangedSincePreview = false;
     bool myBPreviewStale = false;
     QTimer* myPreviewTimer = nullptr;
+    QTimer* mySaveTimer = nullptr;
     // The table marks what the last run did until the next preview.
     bool myBShowingRunOutcomes = false;
     bool myBLastRunFailed = false;
