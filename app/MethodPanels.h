@@ -24,15 +24,19 @@ public:
     MethodPanels(const Outlets& outlets, QStackedWidget* stack, QObject* parent = nullptr);
 
     // The tag of the popup's chosen item.
-    MethodTag selectedMethod() const;
+    StepMethod selectedMethod() const;
     // Shows the panel of TAG and puts the focus in its first field; a tag
-    // without a panel changes nothing.
+    // without a panel changes nothing. While the user steps through the
+    // closed Method popup with the keys, the focus stays on it.
     void showPanel(int tag);
     QWidget* shownPanel() const;
 
-    // What a preview of the chosen method asks now; a number field below its
-    // floor counts as the floor.
-    MethodRequest currentRequest() const;
+    // The step the panel of the chosen method holds now; a number field
+    // below its floor counts as the floor.
+    RenameStep currentStep() const;
+    // Chooses the step's method and puts its arguments into the panel; a
+    // method without a panel changes nothing.
+    void showStep(const RenameStep& step);
     // Brings each number field below its floor up to it, so that the field
     // shows what a preview gives the engine (a stored setting may hold less).
     void raiseFieldsToFloors();
@@ -46,6 +50,9 @@ signals:
     // user or by code.
     void inputChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void watchInput();
     void linkStepper(QLineEdit* field, Stepper* stepper);
@@ -53,6 +60,7 @@ private:
 
     const Outlets& myOutlets;
     QStackedWidget* myStack;
+    bool myBSteppingPopup = false;
     SequentialNumberChecker* mySequentialNumberChecker = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include "app/LocalizedStringsTable.h"
 #include "app/MethodPanels.h"
 #include "app/NamesByHand.h"
+#include "app/RecipeSteps.h"
 #include "app/RunProgress.h"
 #include "app/SettingsBinding.h"
 #include "app/UriList.h"
@@ -17,11 +18,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
@@ -55,6 +60,14 @@ VelnoController::VelnoController()
     myTableModel = new FilesTableModel(this, this);
     myShell = std::make_unique<WindowShell>(*this);
     myMethodPanels = new MethodPanels(*this, myShell->settingsStack(), this);
+    {
+        // The steps go right below the method panel.
+        QWidget* main = myWindowMain;
+        auto* content = static_cast<QBoxLayout*>(myBoxSettings->parentWidget()->layout());
+        myRecipeSteps = new RecipeSteps(content, content->indexOf(myBoxSettings) + 1,
+            main->findChild<QMenuBar*>(), myPubtnRenamingMethods, this);
+        myRecipeSteps->setRecipeSource([this] { return currentRecipe(); });
+    }
     myExtensions = new ExtensionList(
         myTxtviewPrefExtensionsList, myCmbboxSeqNumExtension, myCmboxAddOrRepExtExtension, this);
     mySettings = std::make_unique<SettingsBinding>(*this, *myExtensions);
@@ -120,7 +133,24 @@ void VelnoController::connectActions()
         myTxtfldStatusMessage->setText(report);
         showErrorText(report);
     });
-    connect(myMethodPanels, &MethodPanels::inputChanged, this, &VelnoController::namesInputChanged);
+    connect(myMethodPanels, &MethodPanels::inputChanged, this, [this] {
+        // While a step is selected, the panel edits it.
+        myRecipeSteps->setSelectedStep(myMethodPanels->currentStep());
+        namesInputChanged();
+    });
+    connect(myRecipeSteps, &RecipeSteps::addRequested, this,
+        [this] { myRecipeSteps->addStep(myMethodPanels->currentStep()); });
+    connect(myRecipeSteps, &RecipeSteps::stepsChanged, this, &VelnoController::namesInputChanged);
+    connect(myRecipeSteps, &RecipeSteps::stepSelected, this,
+        [this](const RenameStep& step) { myMethodPanels->showStep(step); });
+    connect(myRecipeSteps, &RecipeSteps::failed, this, [this](const QString& message) {
+        showErrorText(localizedStringForKey(QStringLiteral("ErrMessagePreset")).arg(message));
+    });
+    // The main window is no dialog, so its default button needs this: Return
+    // in a field of the panels does what the button does.
+    for (QLineEdit* field : myBoxSettings->findChildren<QLineEdit*>()) {
+        connect(field, &QLineEdit::returnPressed, this, &VelnoController::showNewNames);
+    }
     connect(myBtnPrefPreviewAsYouType, &QCheckBox::toggled, this, &VelnoController::namesInputChanged);
     connect(mySldrPrefOpaqueLevel, &QSlider::valueChanged, this,
         [this] { setOpaqueLevelOfWindows(sliderFloatValue(mySldrPrefOpaqueLevel)); });

@@ -20,6 +20,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <vector>
 
@@ -47,12 +48,17 @@ const char* const stateNames[] = {
     "PPS_MISSING_VALUE",
 };
 
-QByteArray stateName(int state)
+const char* stateNameText(int state)
 {
     if (state < 0 || state >= int(std::size(stateNames))) {
         return "PPS_UNKNOWN";
     }
     return stateNames[state];
+}
+
+QByteArray stateName(int state)
+{
+    return stateNameText(state);
 }
 
 // The short mark of a row in the text listing; empty for a valid row.
@@ -542,24 +548,38 @@ void CommandLineRunner::writeJson(const Outcome& outcome, const std::optional<Na
 {
     QByteArray json = "{\"result\": " + QByteArray::number(outcome.result) + ", \"result_name\": \""
         + stateName(outcome.result) + "\", \"rows\": [";
+    qsizetype size = json.size() + 64;
+    for (const Row& row : outcome.rows) {
+        size += 112 + row.directory.size() + row.source.size() + row.destination.size();
+    }
+    json.reserve(size);
     bool first = true;
+    // Rows of one folder share its text: it is escaped once.
+    const QString* lastDirectory = nullptr;
+    QByteArray directoryJson;
     for (const Row& row : outcome.rows) {
         if (!first) {
-            json += ", ";
+            appendBytes(json, ", ");
         }
         first = false;
-        json += "{\"directory\": ";
-        json += jsonString(row.directory);
-        json += ", \"source\": ";
-        json += jsonString(row.source);
-        json += ", \"destination\": ";
-        json += jsonString(row.destination);
-        json += ", \"state\": ";
-        json += QByteArray::number(row.state);
-        json += ", \"state_name\": \"";
-        json += stateName(row.state);
-        json += "\", \"ticked\": ";
-        json += row.ticked ? "true" : "false";
+        if (!lastDirectory || *lastDirectory != row.directory) {
+            directoryJson = jsonString(row.directory);
+            lastDirectory = &row.directory;
+        }
+        appendBytes(json, "{\"directory\": ");
+        appendBytes(json, directoryJson);
+        appendBytes(json, ", \"source\": ");
+        appendJsonString(json, row.source);
+        appendBytes(json, ", \"destination\": ");
+        appendJsonString(json, row.destination);
+        appendBytes(json, ", \"state\": ");
+        char number[16];
+        appendBytes(json,
+            QByteArrayView(number, std::to_chars(number, number + sizeof number, row.state).ptr - number));
+        appendBytes(json, ", \"state_name\": \"");
+        appendBytes(json, stateNameText(row.state));
+        appendBytes(json, "\", \"ticked\": ");
+        appendBytes(json, row.ticked ? "true" : "false");
         if (outcome.templated) {
             json += ", \"fields\": {";
             for (std::size_t f = 0; f < row.fields.size(); ++f) {
@@ -568,7 +588,7 @@ void CommandLineRunner::writeJson(const Outcome& outcome, const std::optional<Na
             }
             json += '}';
         }
-        json += '}';
+        appendBytes(json, "}");
     }
     json += "], \"applied\": ";
     json += outcome.applied ? "true" : "false";

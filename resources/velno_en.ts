@@ -211,6 +211,58 @@
         <source>ColumnTitleNewStale</source>
         <translation>New Name (out of date)</translation>
     </message>
+    <message id="RecipeStepsTitle">
+        <source>RecipeStepsTitle</source>
+        <translation>Steps</translation>
+    </message>
+    <message id="RecipeAddStep">
+        <source>RecipeAddStep</source>
+        <translation>Add Step</translation>
+    </message>
+    <message id="RecipeRemoveStep">
+        <source>RecipeRemoveStep</source>
+        <translation>Remove</translation>
+    </message>
+    <message id="RecipeStepUp">
+        <source>RecipeStepUp</source>
+        <translation>Up</translation>
+    </message>
+    <message id="RecipeStepDown">
+        <source>RecipeStepDown</source>
+        <translation>Down</translation>
+    </message>
+    <message id="RecipeNoSteps">
+        <source>RecipeNoSteps</source>
+        <translation>Add the method above as a step to make names in several steps; with no steps the method alone makes them.</translation>
+    </message>
+    <message id="MenuPresets">
+        <source>MenuPresets</source>
+        <translation>Presets</translation>
+    </message>
+    <message id="MenuSavePreset">
+        <source>MenuSavePreset</source>
+        <translation>Save Recipe as Preset…</translation>
+    </message>
+    <message id="MenuLoadPreset">
+        <source>MenuLoadPreset</source>
+        <translation>Load Preset</translation>
+    </message>
+    <message id="MenuRenamePreset">
+        <source>MenuRenamePreset</source>
+        <translation>Rename Preset</translation>
+    </message>
+    <message id="MenuDeletePreset">
+        <source>MenuDeletePreset</source>
+        <translation>Delete Preset</translation>
+    </message>
+    <message id="PresetNameLabel">
+        <source>PresetNameLabel</source>
+        <translation>Preset name:</translation>
+    </message>
+    <message id="ErrMessagePreset">
+        <source>ErrMessagePreset</source>
+        <translation>The preset could not be used: %1</translation>
+    </message>
     <message id="MessageNotFoundOne">
         <source>MessageNotFoundOne</source>
         <translation>Not added: %1 does not exist.</translation>
@@ -230,6 +282,50 @@
     <message id="MessageNothingAdded">
         <source>MessageNothingAdded</source>
         <translation>Nothing new was added: the items are in the list already, hidden, or not taken by the Add switches.</translation>
+    </message>
+    <message id="ErrMessageMissingValue">
+        <source>ErrMessageMissingValue</source>
+        <translation>A file lacks a value the pattern needs (a date taken, a tag). Those rows are left unticked; the tip of each says which field. Give the field an alternative, as in {date|modified}, or leave those files out.</translation>
+    </message>
+    <message id="RowReasonMissingValue">
+        <source>RowReasonMissingValue</source>
+        <translation>This file holds no value for a field of the pattern.</translation>
+    </message>
+    <message id="RowTipMissingValue">
+        <source>RowTipMissingValue</source>
+        <translation>Not renamed: this file holds no value for %1.</translation>
+    </message>
+    <message id="SummaryMissingValue">
+        <source>SummaryMissingValue</source>
+        <translation>%1 lacking a value of the pattern</translation>
+    </message>
+    <message id="TemplatePattern">
+        <source>TemplatePattern</source>
+        <translation>Pattern:</translation>
+    </message>
+    <message id="TemplatePatternTip">
+        <source>TemplatePatternTip</source>
+        <translation>Fields in braces, such as {date:%Y-%m-%d} or {track:02} - {title}; {a|b} takes the first that has a value; {{ and }} are braces.</translation>
+    </message>
+    <message id="TemplateFields">
+        <source>TemplateFields</source>
+        <translation>Fields</translation>
+    </message>
+    <message id="TemplateDateFormats">
+        <source>TemplateDateFormats</source>
+        <translation>Date Formats</translation>
+    </message>
+    <message id="TemplateFirstNumber">
+        <source>TemplateFirstNumber</source>
+        <translation>First number of {n}:</translation>
+    </message>
+    <message id="TemplateStepValue">
+        <source>TemplateStepValue</source>
+        <translation>Step of {n}:</translation>
+    </message>
+    <message id="TemplatePreserveExtension">
+        <source>TemplatePreserveExtension</source>
+        <translation>Preserve extension</translation>
     </message>
 </context>
 </TS>
