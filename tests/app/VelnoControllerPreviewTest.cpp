@@ -320,7 +320,7 @@ TEST_F(VelnoControllerPreviewTest, ARegularExpressionPastTheTimeLimitSaysSo)
     auto c = env.startController();
     addFiles(*c, files, { endless, QStringLiteral("b") });
     c->renamer().setRegexTimeLimit(std::chrono::milliseconds(200));
-    choose(*c, MethodTag::FindAndReplace);
+    choose(*c, StepMethod::Replace);
     c->myTxtfldFindRepFindString->setText(QStringLiteral("(.*a){30}|b"));
     c->myTxtfldFindRepReplaceString->setText(QStringLiteral("c"));
     setChecked(c->myBtnFindRepRegularExpression, true);
