@@ -70,12 +70,14 @@ void ExtensionList::setEntries(const QStringList& entries)
     }
     setExtensionsListToComboBox();
     setExtensionsListToTextView();
+    emit entriesChanged();
 }
 
 void ExtensionList::setExtensionsListToArray()
 {
     myAExtensionsList = extensionsListFromText(myTextView->toPlainText());
     setExtensionsListToComboBox();
+    emit entriesChanged();
 }
 
 void ExtensionList::setExtensionsListToTextView()

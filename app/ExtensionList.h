@@ -31,6 +31,10 @@ public:
     QString objectValueForItemAtIndex(int index) const;
     QString completedString(const QString& typed) const;
 
+signals:
+    // The list took new entries.
+    void entriesChanged();
+
 private:
     void setUpComboBox(QComboBox* comboBox);
     void completeTypedText(QComboBox* comboBox, const QString& typed);

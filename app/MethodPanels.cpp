@@ -145,9 +145,9 @@ void MethodPanels::setUpNumberFields()
     }
 }
 
-MethodTag MethodPanels::selectedMethod() const
+StepMethod MethodPanels::selectedMethod() const
 {
-    return MethodTag(myOutlets.myPubtnRenamingMethods->currentData().toInt());
+    return StepMethod(myOutlets.myPubtnRenamingMethods->currentData().toInt());
 }
 
 void MethodPanels::showPanel(int tag)
@@ -155,27 +155,27 @@ void MethodPanels::showPanel(int tag)
     const Outlets& o = myOutlets;
     struct Panel
     {
-        MethodTag tag;
+        StepMethod tag;
         QWidget* view;
         QWidget* focus;
     };
     const Panel panels[] = {
-        { MethodTag::FindAndReplace, o.myViewFindAndReplace, o.myTxtfldFindRepFindString },
-        { MethodTag::SequentialNumber, o.myViewSequentialNumber, o.myTxtfldSeqNumPrefix },
-        { MethodTag::UpperCase, o.myViewChangeCases, nullptr },
-        { MethodTag::LowerCase, o.myViewChangeCases, nullptr },
-        { MethodTag::Capitalized, o.myViewChangeCases, nullptr },
-        { MethodTag::AddAtBeginning, o.myViewAddCharacters, o.myTxtfldAddCharCharacters },
-        { MethodTag::AddAtEnd, o.myViewAddCharacters, o.myTxtfldAddCharCharacters },
-        { MethodTag::AddBeforeExtension, o.myViewAddCharacters, o.myTxtfldAddCharCharacters },
-        { MethodTag::RemoveFromBeginning, o.myViewRemoveCharactersFromBegginningOrEnd,
+        { StepMethod::Replace, o.myViewFindAndReplace, o.myTxtfldFindRepFindString },
+        { StepMethod::Number, o.myViewSequentialNumber, o.myTxtfldSeqNumPrefix },
+        { StepMethod::Upper, o.myViewChangeCases, nullptr },
+        { StepMethod::Lower, o.myViewChangeCases, nullptr },
+        { StepMethod::Capitalize, o.myViewChangeCases, nullptr },
+        { StepMethod::Prepend, o.myViewAddCharacters, o.myTxtfldAddCharCharacters },
+        { StepMethod::Append, o.myViewAddCharacters, o.myTxtfldAddCharCharacters },
+        { StepMethod::InsertBeforeExtension, o.myViewAddCharacters, o.myTxtfldAddCharCharacters },
+        { StepMethod::RemoveStart, o.myViewRemoveCharactersFromBegginningOrEnd,
             o.myTxtfldRemvCharBegOrEndNumberOfChars },
-        { MethodTag::RemoveFromEnd, o.myViewRemoveCharactersFromBegginningOrEnd,
+        { StepMethod::RemoveEnd, o.myViewRemoveCharactersFromBegginningOrEnd,
             o.myTxtfldRemvCharBegOrEndNumberOfChars },
-        { MethodTag::RemoveAtRange, o.myViewRemoveCharactersAtRange, o.myTxtfldRemvCharRangeNumOfChars },
-        { MethodTag::AddExtension, o.myViewAddOrReplaceExtension, o.myCmboxAddOrRepExtExtension },
-        { MethodTag::ChangeExtension, o.myViewAddOrReplaceExtension, o.myCmboxAddOrRepExtExtension },
-        { MethodTag::RemoveExtension, o.myViewRemoveExtension, nullptr },
+        { StepMethod::RemoveRange, o.myViewRemoveCharactersAtRange, o.myTxtfldRemvCharRangeNumOfChars },
+        { StepMethod::AddExtension, o.myViewAddOrReplaceExtension, o.myCmboxAddOrRepExtExtension },
+        { StepMethod::ChangeExtension, o.myViewAddOrReplaceExtension, o.myCmboxAddOrRepExtExtension },
+        { StepMethod::RemoveExtension, o.myViewRemoveExtension, nullptr },
     };
     const Panel* panel = std::find_if(
         std::begin(panels), std::end(panels), [tag](const Panel& p) { return int(p.tag) == tag; });
@@ -197,65 +197,140 @@ QWidget* MethodPanels::shownPanel() const
     return myStack->currentWidget();
 }
 
-MethodRequest MethodPanels::currentRequest() const
+RenameStep MethodPanels::currentStep() const
 {
     const Outlets& o = myOutlets;
     // Names as the disk holds them: what is typed is used as it stands, so
     // validation refuses "/" and ":" is an ordinary character.
-    MethodRequest r;
-    r.method = selectedMethod();
-    switch (r.method) {
-    case MethodTag::FindAndReplace:
-        r.find = o.myTxtfldFindRepFindString->text();
-        r.replacement = o.myTxtfldFindRepReplaceString->text();
-        r.caseInsensitive = isOn(o.myBtnFindRepCaseInsensitive);
-        r.replacingAllFound = isOn(o.myBtnFindRepReplaceAllFound);
-        r.preservingExtension = isOn(o.myBtnFindRepPreserveExtension);
-        r.regularExpression = isOn(o.myBtnFindRepRegularExpression);
+    RenameStep step(selectedMethod());
+    StepArguments& a = step.arguments;
+    // A negative count removes from the other end, as the engine's removal
+    // has it; a step keeps counts of 0 or more.
+    const auto takeCount = [&](int count, StepMethod fromStart, StepMethod fromEnd) {
+        step.method = count < 0 ? fromEnd : fromStart;
+        a.count = count < 0 ? negated(count) : count;
+    };
+    switch (step.method) {
+    case StepMethod::Replace:
+        a.find = o.myTxtfldFindRepFindString->text();
+        a.replacement = o.myTxtfldFindRepReplaceString->text();
+        a.caseInsensitive = isOn(o.myBtnFindRepCaseInsensitive);
+        a.replacingAllFound = isOn(o.myBtnFindRepReplaceAllFound);
+        step.preservingExtension = isOn(o.myBtnFindRepPreserveExtension);
+        a.regex = isOn(o.myBtnFindRepRegularExpression);
         break;
-    case MethodTag::SequentialNumber:
-        r.prefix = o.myTxtfldSeqNumPrefix->text();
-        r.suffix = o.myTxtfldSeqNumSuffix->text();
+    case StepMethod::Number:
+        a.prefix = o.myTxtfldSeqNumPrefix->text();
+        a.suffix = o.myTxtfldSeqNumSuffix->text();
         if (!isOn(o.myBtnSeqNumPreserveExtension)) {
-            r.extension = extensionTyped(o.myCmbboxSeqNumExtension->currentText());
+            a.extension = extensionTyped(o.myCmbboxSeqNumExtension->currentText());
         }
-        r.firstNumber = intValueOf(o.myTxtfldSeqNumFirstNumber->text());
-        r.stepValue = intValueOf(o.myTxtfldSeqNumStepValue->text());
-        r.leastFigures = intValueOf(o.myTxtfldSeqNumLeastFigures->text());
-        r.sameFigures = isOn(o.myBtnSeqNumSameFigures);
+        a.firstNumber = intValueOf(o.myTxtfldSeqNumFirstNumber->text());
+        a.stepValue = intValueOf(o.myTxtfldSeqNumStepValue->text());
+        a.minimumFigures = intValueOf(o.myTxtfldSeqNumLeastFigures->text());
+        a.sameFigures = isOn(o.myBtnSeqNumSameFigures);
         break;
-    case MethodTag::UpperCase:
-    case MethodTag::LowerCase:
-    case MethodTag::Capitalized:
-        r.preservingExtension = isOn(o.myBtnChangeCasesPreserveExtension);
+    case StepMethod::Upper:
+    case StepMethod::Lower:
+    case StepMethod::Capitalize:
+        step.preservingExtension = isOn(o.myBtnChangeCasesPreserveExtension);
         break;
-    case MethodTag::AddAtBeginning:
-    case MethodTag::AddAtEnd:
-    case MethodTag::AddBeforeExtension:
-        r.text = o.myTxtfldAddCharCharacters->text();
+    case StepMethod::Prepend:
+    case StepMethod::Append:
+    case StepMethod::InsertBeforeExtension:
+        a.text = o.myTxtfldAddCharCharacters->text();
         break;
-    case MethodTag::RemoveFromBeginning:
-    case MethodTag::RemoveFromEnd: {
+    case StepMethod::RemoveStart:
+    case StepMethod::RemoveEnd: {
         const int count = intValueOf(o.myTxtfldRemvCharBegOrEndNumberOfChars->text());
-        r.count = r.method == MethodTag::RemoveFromEnd ? negated(count) : count;
-        r.preservingExtension = isOn(o.myBtnRemvCharBegOrEndPreserveExtension);
+        const bool fromEnd = step.method == StepMethod::RemoveEnd;
+        takeCount(count, fromEnd ? StepMethod::RemoveEnd : StepMethod::RemoveStart,
+            fromEnd ? StepMethod::RemoveStart : StepMethod::RemoveEnd);
+        step.preservingExtension = isOn(o.myBtnRemvCharBegOrEndPreserveExtension);
         break;
     }
-    case MethodTag::RemoveAtRange: {
+    case StepMethod::RemoveRange: {
         const int count = intValueOf(o.myTxtfldRemvCharRangeNumOfChars->text());
-        r.count = isOn(o.myBtnclRemvCharRangeFromEnd) ? negated(count) : count;
-        r.fromIndex = intValueAtLeastFloor(o.myTxtfldRemvCharRangeFromNumber) - 1;
-        r.preservingExtension = isOn(o.myBtnRemvCharRangePreserveExtension);
+        a.count = count < 0 ? negated(count) : count;
+        a.fromEnd = isOn(o.myBtnclRemvCharRangeFromEnd) != (count < 0);
+        a.from = intValueAtLeastFloor(o.myTxtfldRemvCharRangeFromNumber);
+        step.preservingExtension = isOn(o.myBtnRemvCharRangePreserveExtension);
         break;
     }
-    case MethodTag::AddExtension:
-    case MethodTag::ChangeExtension:
-        r.text = extensionTyped(o.myCmboxAddOrRepExtExtension->currentText());
+    case StepMethod::AddExtension:
+    case StepMethod::ChangeExtension:
+        a.text = extensionTyped(o.myCmboxAddOrRepExtExtension->currentText());
         break;
-    case MethodTag::RemoveExtension:
+    case StepMethod::RemoveExtension:
+    case StepMethod::Template:
         break;
     }
-    return r;
+    return step;
+}
+
+void MethodPanels::showStep(const RenameStep& step)
+{
+    const Outlets& o = myOutlets;
+    QComboBox* popup = o.myPubtnRenamingMethods;
+    const int item = popup->findData(int(step.method));
+    if (item < 0) {
+        return;
+    }
+    popup->setCurrentIndex(item);
+    showPanel(int(step.method));
+    const StepArguments& a = step.arguments;
+    const auto setOn = [](QAbstractButton* button, bool on) { button->setChecked(on); };
+    switch (step.method) {
+    case StepMethod::Replace:
+        o.myTxtfldFindRepFindString->setText(a.find);
+        o.myTxtfldFindRepReplaceString->setText(a.replacement);
+        setOn(o.myBtnFindRepCaseInsensitive, a.caseInsensitive);
+        setOn(o.myBtnFindRepReplaceAllFound, a.replacingAllFound);
+        setOn(o.myBtnFindRepPreserveExtension, step.preservingExtension);
+        setOn(o.myBtnFindRepRegularExpression, a.regex);
+        break;
+    case StepMethod::Number:
+        o.myTxtfldSeqNumPrefix->setText(a.prefix);
+        o.myTxtfldSeqNumSuffix->setText(a.suffix);
+        setOn(o.myBtnSeqNumPreserveExtension, !a.extension);
+        o.myCmbboxSeqNumExtension->setCurrentText(a.extension.value_or(QString()));
+        setSequentialExtensionEnabled(bool(a.extension));
+        o.myTxtfldSeqNumFirstNumber->setText(QString::number(a.firstNumber));
+        o.myTxtfldSeqNumStepValue->setText(QString::number(a.stepValue));
+        o.myTxtfldSeqNumLeastFigures->setText(QString::number(a.minimumFigures));
+        setOn(o.myBtnSeqNumSameFigures, a.sameFigures);
+        break;
+    case StepMethod::Upper:
+    case StepMethod::Lower:
+    case StepMethod::Capitalize:
+        setOn(o.myBtnChangeCasesPreserveExtension, step.preservingExtension);
+        break;
+    case StepMethod::Prepend:
+    case StepMethod::Append:
+    case StepMethod::InsertBeforeExtension:
+        o.myTxtfldAddCharCharacters->setText(a.text);
+        break;
+    case StepMethod::RemoveStart:
+    case StepMethod::RemoveEnd:
+        o.myTxtfldRemvCharBegOrEndNumberOfChars->setText(QString::number(a.count));
+        setOn(o.myBtnRemvCharBegOrEndPreserveExtension, step.preservingExtension);
+        break;
+    case StepMethod::RemoveRange:
+        o.myTxtfldRemvCharRangeFromNumber->setText(QString::number(a.from));
+        o.myTxtfldRemvCharRangeNumOfChars->setText(QString::number(a.count));
+        setOn(a.fromEnd ? static_cast<QAbstractButton*>(o.myBtnclRemvCharRangeFromEnd)
+                        : o.myBtnclRemvCharRangeFromBeginning,
+            true);
+        setOn(o.myBtnRemvCharRangePreserveExtension, step.preservingExtension);
+        break;
+    case StepMethod::AddExtension:
+    case StepMethod::ChangeExtension:
+        o.myCmboxAddOrRepExtExtension->setCurrentText(a.text);
+        break;
+    case StepMethod::RemoveExtension:
+    case StepMethod::Template:
+        break;
+    }
 }
 
 void MethodPanels::setSequentialExtensionEnabled(bool enabled)

@@ -24,15 +24,18 @@ public:
     MethodPanels(const Outlets& outlets, QStackedWidget* stack, QObject* parent = nullptr);
 
     // The tag of the popup's chosen item.
-    MethodTag selectedMethod() const;
+    StepMethod selectedMethod() const;
     // Shows the panel of TAG and puts the focus in its first field; a tag
     // without a panel changes nothing.
     void showPanel(int tag);
     QWidget* shownPanel() const;
 
-    // What a preview of the chosen method asks now; a number field below its
-    // floor counts as the floor.
-    MethodRequest currentRequest() const;
+    // The step the panel of the chosen method holds now; a number field
+    // below its floor counts as the floor.
+    RenameStep currentStep() const;
+    // Chooses the step's method and puts its arguments into the panel; a
+    // method without a panel changes nothing.
+    void showStep(const RenameStep& step);
     // Brings each number field below its floor up to it, so that the field
     // shows what a preview gives the engine (a stored setting may hold less).
     void raiseFieldsToFloors();

@@ -99,6 +99,38 @@ SettingsBinding::SettingsBinding(const Outlets& o, ExtensionList& extensions)
     };
 }
 
+void SettingsBinding::watch(QObject* context, const std::function<void()>& changed) const
+{
+    for (const Setting& setting : mySettings) {
+        QObject* control = setting.control;
+        switch (setting.kind) {
+        case SettingKind::ButtonState:
+            QObject::connect(as<QAbstractButton>(control), &QAbstractButton::toggled, context, changed);
+            break;
+        case SettingKind::NumberField:
+            QObject::connect(as<QLineEdit>(control), &QLineEdit::textChanged, context, changed);
+            break;
+        case SettingKind::PopupIndex:
+        case SettingKind::PopupTag:
+            QObject::connect(as<QComboBox>(control), &QComboBox::currentIndexChanged, context, changed);
+            break;
+        case SettingKind::OpacitySlider:
+            QObject::connect(as<QSlider>(control), &QSlider::valueChanged, context, changed);
+            break;
+        case SettingKind::ExtensionsList:
+            QObject::connect(&myExtensions, &ExtensionList::entriesChanged, context, changed);
+            break;
+        case SettingKind::Text:
+            if (auto* comboBox = qobject_cast<QComboBox*>(control)) {
+                QObject::connect(comboBox, &QComboBox::editTextChanged, context, changed);
+            } else {
+                QObject::connect(as<QLineEdit>(control), &QLineEdit::textChanged, context, changed);
+            }
+            break;
+        }
+    }
+}
+
 void SettingsBinding::load(const UserDefaults& store) const
 {
     for (const Setting& setting : mySettings) {

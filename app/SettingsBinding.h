@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QObject;
@@ -63,6 +64,9 @@ public:
     void load(const UserDefaults& store) const;
     // Sets every key; the caller writes the store to disk.
     void save(UserDefaults& store) const;
+    // Calls CHANGED whenever a control of the table changes, by the user or
+    // by code.
+    void watch(QObject* context, const std::function<void()>& changed) const;
 
 private:
     void loadOne(const Setting& setting, const UserDefaults& store) const;

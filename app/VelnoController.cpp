@@ -6,6 +6,7 @@
 #include "app/LocalizedStringsTable.h"
 #include "app/MethodPanels.h"
 #include "app/NamesByHand.h"
+#include "app/RecipeSteps.h"
 #include "app/RunProgress.h"
 #include "app/SettingsBinding.h"
 #include "app/UriList.h"
@@ -17,11 +18,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
@@ -39,6 +43,9 @@ const QString prefsWindowName = QStringLiteral("PrefsWindow");
 const QString uriListType = QStringLiteral("text/uri-list");
 // Long enough to see a word through, short enough to feel immediate.
 constexpr int previewAsYouTypeDelayMs = 400;
+// Settings reach the disk this long after the last of a run of changes: a
+// logout or a crash loses at most that much, and a slider's drag is one write.
+constexpr int saveSettingsDelayMs = 1000;
 
 } // namespace
 
@@ -52,6 +59,14 @@ VelnoController::VelnoController()
     myTableModel = new FilesTableModel(this, this);
     myShell = std::make_unique<WindowShell>(*this);
     myMethodPanels = new MethodPanels(*this, myShell->settingsStack(), this);
+    {
+        // The steps go right below the method panel.
+        QWidget* main = myWindowMain;
+        auto* content = static_cast<QBoxLayout*>(myBoxSettings->parentWidget()->layout());
+        myRecipeSteps = new RecipeSteps(content, content->indexOf(myBoxSettings) + 1,
+            main->findChild<QMenuBar*>(), myPubtnRenamingMethods, this);
+        myRecipeSteps->setRecipeSource([this] { return currentRecipe(); });
+    }
     myExtensions = new ExtensionList(
         myTxtviewPrefExtensionsList, myCmbboxSeqNumExtension, myCmboxAddOrRepExtExtension, this);
     mySettings = std::make_unique<SettingsBinding>(*this, *myExtensions);
@@ -63,6 +78,10 @@ VelnoController::VelnoController()
     myPreviewTimer->setSingleShot(true);
     myPreviewTimer->setInterval(previewAsYouTypeDelayMs);
     connect(myPreviewTimer, &QTimer::timeout, this, [this] { previewNewNames(PreviewTrigger::Typing); });
+    mySaveTimer = new QTimer(this);
+    mySaveTimer->setSingleShot(true);
+    mySaveTimer->setInterval(saveSettingsDelayMs);
+    connect(mySaveTimer, &QTimer::timeout, this, &VelnoController::saveSettings);
     connectActions();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &VelnoController::applicationWillTerminate);
 }
@@ -113,7 +132,19 @@ void VelnoController::connectActions()
         myTxtfldStatusMessage->setText(report);
         showErrorText(report);
     });
-    connect(myMethodPanels, &MethodPanels::inputChanged, this, &VelnoController::namesInputChanged);
+    connect(myMethodPanels, &MethodPanels::inputChanged, this, [this] {
+        // While a step is selected, the panel edits it.
+        myRecipeSteps->setSelectedStep(myMethodPanels->currentStep());
+        namesInputChanged();
+    });
+    connect(myRecipeSteps, &RecipeSteps::addRequested, this,
+        [this] { myRecipeSteps->addStep(myMethodPanels->currentStep()); });
+    connect(myRecipeSteps, &RecipeSteps::stepsChanged, this, &VelnoController::namesInputChanged);
+    connect(myRecipeSteps, &RecipeSteps::stepSelected, this,
+        [this](const RenameStep& step) { myMethodPanels->showStep(step); });
+    connect(myRecipeSteps, &RecipeSteps::failed, this, [this](const QString& message) {
+        showErrorText(localizedStringForKey(QStringLiteral("ErrMessagePreset")).arg(message));
+    });
     connect(myBtnPrefPreviewAsYouType, &QCheckBox::toggled, this, &VelnoController::namesInputChanged);
     connect(mySldrPrefOpaqueLevel, &QSlider::valueChanged, this,
         [this] { setOpaqueLevelOfWindows(sliderFloatValue(mySldrPrefOpaqueLevel)); });
@@ -139,6 +170,18 @@ void VelnoController::awakeFromNib()
 
     myShell->showMainWindow();
     myShell->applyDonationRule(*myUserDefaults, myLaunchTimeSource());
+    // From here on a change is the user's, and worth keeping at once.
+    mySettings->watch(this, [this] {
+        if (!myBTerminated) {
+            mySaveTimer->start();
+        }
+    });
+}
+
+void VelnoController::saveSettings()
+{
+    myShell->saveWindowFrames(*myUserDefaults);
+    writePrefs();
 }
 
 void VelnoController::applicationWillTerminate()
@@ -147,8 +190,8 @@ void VelnoController::applicationWillTerminate()
         return;
     }
     myBTerminated = true;
-    myShell->saveWindowFrames(*myUserDefaults);
-    writePrefs();
+    mySaveTimer->stop();
+    saveSettings();
 }
 
 void VelnoController::terminate()

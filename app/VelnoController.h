@@ -4,6 +4,7 @@
 #include "app/MethodRequest.h"
 #include "app/Outlets.h"
 #include "app/TransparentDraggedWindow.h"
+#include "engine/Recipe.h"
 #include "model/RenamedPathPairContainerDelegate.h"
 
 #include <QObject>
@@ -25,6 +26,7 @@ class ExtensionList;
 class FilesAndFoldersDialog;
 class FilesRenamer;
 class MethodPanels;
+class RecipeSteps;
 class NamesByHand;
 class RunProgress;
 class SettingsBinding;
@@ -107,11 +109,16 @@ public:
     void previewNewNames(PreviewTrigger trigger);
     // Computes the new names REQUEST asks for into the table; no value when
     // the engine threw (its message is showing then).
-    std::optional<int> computeNewNames(const MethodRequest& request);
+    std::optional<int> computeNewNames(const Recipe& recipe);
     // What a preview's run result does to the window: the rename button, the
     // rows' reasons and the status line's summary, and for the command the
     // error sheet of a result that refuses the run.
-    void previewDidEnd(const MethodRequest& request, int result, PreviewTrigger trigger);
+    void previewDidEnd(const Recipe& recipe, int result, PreviewTrigger trigger);
+    // What a preview runs now: the steps list, or the method panel alone
+    // while the list has no step.
+    Recipe currentRecipe() const;
+    // The settings key of the steps list; a start restores it.
+    static inline const QString recipeStepsKey = QStringLiteral("RecipeSteps");
     bool newNamesStale() const override;
     void showErrorMessageOfPathPairState(int state);
     void endOneRenaming() override;
@@ -146,6 +153,7 @@ public:
     UserDefaults& userDefaults() const { return *myUserDefaults; }
     WindowShell& shell() const { return *myShell; }
     MethodPanels& methodPanels() const { return *myMethodPanels; }
+    RecipeSteps& recipeSteps() const { return *myRecipeSteps; }
     NamesByHand& namesByHand() const { return *myNamesByHand; }
     ExtensionList& extensions() const { return *myExtensions; }
     const SettingsBinding& settingsBinding() const { return *mySettings; }
@@ -158,6 +166,9 @@ public:
     std::chrono::milliseconds afterRenamingDelay() const { return myAfterRenamingDelay; }
     // How long "Preview as you type" waits after the last change.
     QTimer* previewTimer() const { return myPreviewTimer; }
+    // How long a changed setting waits to be written, with the changes
+    // after it.
+    QTimer* saveTimer() const { return mySaveTimer; }
 
 public slots:
     void openFiles();
@@ -194,6 +205,8 @@ private:
     void namesInputChanged();
     void listChanged();
     void updateRenameButton();
+    // Writes every setting and the window frames now.
+    void saveSettings();
     // The status line after an intake: what was not found, and why nothing
     // was added when nothing was.
     QString intakeMessage(const QStringList& missing, bool nothingAdded, bool anyFolder, bool anyFile) const;
@@ -211,6 +224,7 @@ private:
     // The windows; destroyed first, before what they show.
     std::unique_ptr<WindowShell> myShell;
     MethodPanels* myMethodPanels = nullptr;
+    RecipeSteps* myRecipeSteps = nullptr;
     NamesByHand* myNamesByHand = nullptr;
     ExtensionList* myExtensions = nullptr;
     std::unique_ptr<SettingsBinding> mySettings;
@@ -226,11 +240,12 @@ private:
 
     // The preview the table shows: what it asked and its result; none
     // before the first, after a run, and while the list is empty.
-    std::optional<MethodRequest> myPreviewedRequest;
+    std::optional<Recipe> myPreviewedRequest;
     int myIPreviewResult = 0;
     bool myBListChangedSincePreview = false;
     bool myBPreviewStale = false;
     QTimer* myPreviewTimer = nullptr;
+    QTimer* mySaveTimer = nullptr;
     // The table marks what the last run did until the next preview.
     bool myBShowingRunOutcomes = false;
     bool myBLastRunFailed = false;

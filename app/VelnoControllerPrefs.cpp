@@ -1,5 +1,7 @@
 #include "app/VelnoController.h"
 
+#include "app/RecipeSteps.h"
+
 #include "app/ControlValues.h"
 #include "app/ExtensionList.h"
 #include "app/MethodPanels.h"
@@ -16,6 +18,7 @@ namespace velno {
 void VelnoController::loadPrefs()
 {
     mySettings->load(*myUserDefaults);
+    myRecipeSteps->restoreSteps(myUserDefaults->dataForKey(recipeStepsKey));
     // What follows from the restored controls.
     setAddFiles(stateOf(myBtnAddFiles) == 1);
     setAddFolders(stateOf(myBtnAddFolders) == 1);
@@ -28,6 +31,7 @@ void VelnoController::loadPrefs()
 void VelnoController::writePrefs()
 {
     mySettings->save(*myUserDefaults);
+    myUserDefaults->setData(myRecipeSteps->storedSteps(), recipeStepsKey);
     myUserDefaults->synchronize();
 }
 

@@ -1,5 +1,7 @@
 #include "app/VelnoController.h"
 
+#include "app/RecipeSteps.h"
+
 #include "app/ControlValues.h"
 #include "app/MethodPanels.h"
 #include "app/RunProgress.h"
@@ -17,6 +19,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
 
 namespace velno {
@@ -62,9 +65,9 @@ void VelnoController::previewNewNames(PreviewTrigger trigger)
 {
     myPreviewTimer->stop();
     myMethodPanels->raiseFieldsToFloors();
-    const MethodRequest request = myMethodPanels->currentRequest();
-    if (const std::optional<int> result = computeNewNames(request)) {
-        previewDidEnd(request, *result, trigger);
+    const Recipe recipe = currentRecipe();
+    if (const std::optional<int> result = computeNewNames(recipe)) {
+        previewDidEnd(recipe, *result, trigger);
     } else {
         // What the table shows now came from no whole preview.
         myPreviewedRequest.reset();
@@ -72,26 +75,40 @@ void VelnoController::previewNewNames(PreviewTrigger trigger)
     }
 }
 
-std::optional<int> VelnoController::computeNewNames(const MethodRequest& request)
+Recipe VelnoController::currentRecipe() const
 {
+    return myRecipeSteps->recipeWith(myMethodPanels->currentStep());
+}
+
+std::optional<int> VelnoController::computeNewNames(const Recipe& recipe)
+{
+    // A popup item without a tag of ours, or a step that cannot run,
+    // makes nothing.
+    if (recipe.argumentError()) {
+        return PPS_NO_NAME;
+    }
     int result = PPS_NO_NAME;
     bool computed = false;
     myBShowingRunOutcomes = false;
     myTableModel->reloadData([&] {
         computed = callingEngine([&] {
             std::optional<BusyCursor> busy;
-            if (request.method == MethodTag::FindAndReplace && request.regularExpression) {
+            const bool regex
+                = std::any_of(recipe.steps.begin(), recipe.steps.end(), [](const RenameStep& step) {
+                      return step.enabled && step.method == StepMethod::Replace && step.arguments.regex;
+                  });
+            if (regex) {
                 busy.emplace();
             }
-            result = makeNewNames(*myFrRenamer, request);
+            result = myFrRenamer->makeRenamedFilenamesWithRecipe(recipe);
         });
     });
     return computed ? std::optional<int>(result) : std::nullopt;
 }
 
-void VelnoController::previewDidEnd(const MethodRequest& request, int result, PreviewTrigger trigger)
+void VelnoController::previewDidEnd(const Recipe& recipe, int result, PreviewTrigger trigger)
 {
-    myPreviewedRequest = request;
+    myPreviewedRequest = recipe;
     myIPreviewResult = result;
     myBListChangedSincePreview = false;
     myBPreviewStale = false;
@@ -128,8 +145,8 @@ void VelnoController::updateRenameButton()
 
 void VelnoController::namesInputChanged()
 {
-    const bool fresh = myPreviewedRequest && !myBListChangedSincePreview
-        && *myPreviewedRequest == myMethodPanels->currentRequest();
+    const bool fresh
+        = myPreviewedRequest && !myBListChangedSincePreview && *myPreviewedRequest == currentRecipe();
     if (myBPreviewStale != !fresh) {
         myBPreviewStale = !fresh;
         myTableModel->reloadStaleness();

@@ -72,7 +72,7 @@ void VelnoController::namesByHandDidChange(int result)
     // the run result follows them, and with no preview yet they stand for
     // one of what the controls say now.
     if (!myPreviewedRequest) {
-        myPreviewedRequest = myMethodPanels->currentRequest();
+        myPreviewedRequest = currentRecipe();
         myBPreviewStale = false;
         myBListChangedSincePreview = false;
     }

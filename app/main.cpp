@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/TerminationSignals.h"
 #include "app/VelnoController.h"
 
 #include <QApplication>
@@ -47,6 +48,8 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     velno::VelnoController controller;
+    // A logout or kill ends the program as a quit does, settings saved.
+    const velno::TerminationSignals terminationSignals([&controller](int) { controller.terminate(); });
     controller.awakeFromNib();
     for (const QString& path : commandLine.paths) {
         controller.openFile(path);

@@ -20,6 +20,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <vector>
 
@@ -47,12 +48,17 @@ const char* const stateNames[] = {
     "PPS_MISSING_VALUE",
 };
 
-QByteArray stateName(int state)
+const char* stateNameText(int state)
 {
     if (state < 0 || state >= int(std::size(stateNames))) {
         return "PPS_UNKNOWN";
     }
     return stateNames[state];
+}
+
+QByteArray stateName(int state)
+{
+    return stateNameText(state);
 }
 
 // The short mark of a row in the text listing; empty for a valid row.
@@ -88,6 +94,14 @@ QString stateMessage(int state)
 // A template because the rows are the runner's own type.
 template <typename Outcome> QString blockingMessage(const Outcome& outcome, int state)
 {
+    if (state == PPS_INVALID_REGEXP
+        && std::any_of(
+            outcome.rows.begin(), outcome.rows.end(), [](const auto& row) { return row.regexTimedOut; })) {
+        return u"the regular expression took too long (over "_s
+            + QString::number(PerlWrapper::kDefaultTimeLimit.count() / 1000) + u" s on a name; after "_s
+            + QString::number(PerlWrapper::kTimedOutTextsBeforeGivingUp)
+            + u" such names the rest are not tried)"_s;
+    }
     const auto refused = std::find_if(outcome.rows.begin(), outcome.rows.end(),
         [&](const auto& row) { return row.state == state && !row.refusal.isEmpty(); });
     if (refused == outcome.rows.end()) {
@@ -129,6 +143,8 @@ struct CommandLineRunner::Row
     QString source;
     QString destination;
     int state = PPS_NO_NAME;
+    bool regexTimedOut = false;
+    bool regexNotTried = false;
     bool ticked = false;
     RenameOutcome outcome;
     QString absoluteSource;
@@ -383,6 +399,10 @@ std::optional<int> CommandLineRunner::runEngine(const CommandLineRequest& reques
     if (request.sortOrder != 0) {
         renamer.sortPathPairsOrderBy(request.sortOrder);
     }
+    // Only to measure one interpreter per row against one for the list.
+    if (qEnvironmentVariable("VELNO_REGEX_PER_ROW") == "1"_L1) {
+        renamer.setRegexBatching(false);
+    }
     if (list) {
         const QHash<QString, int> rows = renamer.indexesByAbsoluteSourcePath();
         std::vector<std::pair<int, QString>> names;
@@ -431,6 +451,8 @@ std::optional<int> CommandLineRunner::runEngine(const CommandLineRequest& reques
         if (const RenamedPathPair* pair = renamer.pathPairAtIndex(i)) {
             row.directory = pair->currentDirectoryPath();
             row.absoluteSource = pair->absoluteSourcePath();
+            row.regexTimedOut = pair->regexTimedOut();
+            row.regexNotTried = pair->regexNotTried();
             if (pair->nameRefusal()) {
                 row.refusal = pair->nameRefusal()->explanation();
             }
@@ -472,6 +494,10 @@ QString CommandLineRunner::rowLine(const Row& row) const
     }
     if (!row.missingField.isEmpty()) {
         mark = u"no value for {"_s + row.missingField + u'}';
+    } else if (row.regexNotTried) {
+        mark = u"not tried"_s;
+    } else if (row.regexTimedOut) {
+        mark = u"timed out"_s;
     }
     if (row.ticked && moveFailed(row.outcome)) {
         mark = mark.isEmpty() ? u"failed"_s : mark + u", failed"_s;
@@ -522,24 +548,38 @@ void CommandLineRunner::writeJson(const Outcome& outcome, const std::optional<Na
 {
     QByteArray json = "{\"result\": " + QByteArray::number(outcome.result) + ", \"result_name\": \""
         + stateName(outcome.result) + "\", \"rows\": [";
+    qsizetype size = json.size() + 64;
+    for (const Row& row : outcome.rows) {
+        size += 112 + row.directory.size() + row.source.size() + row.destination.size();
+    }
+    json.reserve(size);
     bool first = true;
+    // Rows of one folder share its text: it is escaped once.
+    const QString* lastDirectory = nullptr;
+    QByteArray directoryJson;
     for (const Row& row : outcome.rows) {
         if (!first) {
-            json += ", ";
+            appendBytes(json, ", ");
         }
         first = false;
-        json += "{\"directory\": ";
-        json += jsonString(row.directory);
-        json += ", \"source\": ";
-        json += jsonString(row.source);
-        json += ", \"destination\": ";
-        json += jsonString(row.destination);
-        json += ", \"state\": ";
-        json += QByteArray::number(row.state);
-        json += ", \"state_name\": \"";
-        json += stateName(row.state);
-        json += "\", \"ticked\": ";
-        json += row.ticked ? "true" : "false";
+        if (!lastDirectory || *lastDirectory != row.directory) {
+            directoryJson = jsonString(row.directory);
+            lastDirectory = &row.directory;
+        }
+        appendBytes(json, "{\"directory\": ");
+        appendBytes(json, directoryJson);
+        appendBytes(json, ", \"source\": ");
+        appendJsonString(json, row.source);
+        appendBytes(json, ", \"destination\": ");
+        appendJsonString(json, row.destination);
+        appendBytes(json, ", \"state\": ");
+        char number[16];
+        appendBytes(json,
+            QByteArrayView(number, std::to_chars(number, number + sizeof number, row.state).ptr - number));
+        appendBytes(json, ", \"state_name\": \"");
+        appendBytes(json, stateNameText(row.state));
+        appendBytes(json, "\", \"ticked\": ");
+        appendBytes(json, row.ticked ? "true" : "false");
         if (outcome.templated) {
             json += ", \"fields\": {";
             for (std::size_t f = 0; f < row.fields.size(); ++f) {
@@ -548,7 +588,7 @@ void CommandLineRunner::writeJson(const Outcome& outcome, const std::optional<Na
             }
             json += '}';
         }
-        json += '}';
+        appendBytes(json, "}");
     }
     json += "], \"applied\": ";
     json += outcome.applied ? "true" : "false";

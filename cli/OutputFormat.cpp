@@ -66,7 +66,32 @@ QString fromCodePoints(const std::vector<char32_t>& points, size_t begin, size_t
 QByteArray jsonString(const QString& text)
 {
     QByteArray result;
-    result.reserve(text.size() + 2);
+    appendJsonString(result, text);
+    return result;
+}
+
+void appendJsonString(QByteArray& result, const QString& text)
+{
+    // Printable ASCII without a quote or a backslash, nearly every name, is
+    // its own bytes: written straight in, with no converted copy between.
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    bool plain = true;
+    for (qsizetype i = 0; i < size && plain; ++i) {
+        plain = units[i] >= 0x20 && units[i] < 0x7F && units[i] != u'"' && units[i] != u'\\';
+    }
+    if (plain) {
+        const qsizetype start = result.size();
+        result.resize(start + size + 2);
+        char* out = result.data() + start;
+        *out++ = '"';
+        for (qsizetype i = 0; i < size; ++i) {
+            *out++ = char(units[i]);
+        }
+        *out = '"';
+        return;
+    }
+    result.reserve(result.size() + text.size() + 2);
     result += '"';
     // Runs free of escapes and lone surrogates convert to UTF-8 in one go.
     qsizetype runStart = 0;
@@ -103,7 +128,6 @@ QByteArray jsonString(const QString& text)
     }
     flush(text.size());
     result += '"';
-    return result;
 }
 
 QString displayText(const QString& text)

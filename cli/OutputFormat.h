@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+
+#include <cstring>
 
 // How the command line shows names: exactly in JSON, readably and safely on
 // a terminal.
@@ -11,6 +14,17 @@ namespace velno {
 // file-name codec makes of an undecodable byte) is written as the escape
 // \udcXX, which a general-purpose JSON writer would replace by U+FFFD.
 QByteArray jsonString(const QString& text);
+// The same appended to RESULT.
+void appendJsonString(QByteArray& result, const QString& text);
+
+// Appends bytes to a buffer reserved for them: a copy, without the general
+// insertion QByteArray's operator+= goes through.
+inline void appendBytes(QByteArray& out, QByteArrayView bytes)
+{
+    const qsizetype at = out.size();
+    out.resize(at + bytes.size());
+    std::memcpy(out.data() + at, bytes.data(), std::size_t(bytes.size()));
+}
 
 // The name for a terminal line: undecodable bytes as \xNN, control
 // characters as \xNN or \uNNNN, and the direction overrides as \uNNNN, so a

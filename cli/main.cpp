@@ -75,9 +75,10 @@ int main(int argc, char** argv)
     // Ends here rather than through the destructors: taking apart the list
     // of a 100,000-file run costs about a tenth of a second and keeps
     // nothing. Everything that must outlast the process is done by now: the
-    // output is flushed above, and a rename run closed and synced its undo
-    // journal before it returned. Only the descriptors are left, and the
-    // kernel closes them (which also releases the journal folder's lock).
+    // output is flushed above, and a rename run wrote its undo journal (its
+    // plan made durable before the first move) before it returned. Only the
+    // descriptors are left, and the kernel closes them (which also releases
+    // the journal folder's lock).
     std::fflush(nullptr);
     _exit(status);
 }

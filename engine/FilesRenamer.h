@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -156,6 +157,11 @@ public:
     int makeRenamedFilenamesWithRecipe(const Recipe& recipe);
     int makeRenamedFilenamesWithStep(const RenameStep& step);
 
+    // Ours: on by default; off only to measure one interpreter per row.
+    void setRegexBatching(bool on) { pwRegexp->setBatching(on); }
+    // Ours: for tests, which cannot wait the default limit out.
+    void setRegexTimeLimit(std::chrono::milliseconds limit) { pwRegexp->setTimeLimit(limit); }
+
 private:
     // After every row of a preview was validated: the batch's own review
     // (see RenamePlan), then the run result over the rows.
@@ -177,6 +183,9 @@ private:
     // Throws MissingTemplateValueException for a row lacking a value.
     QString templatedName(const StepRun& run, const QString& name, int index);
     std::optional<QString> transform(const RenameStep& step, const QString& namePart);
+    static bool isRegexStep(const RenameStep& step);
+    void regexStepOverRows(const RenameStep& step, const std::vector<int>& rows,
+        const std::function<QString(int)>& nameOf, const std::function<void(int, RegexRowResult&&)>& take);
     // What the row at view INDEX offers PATTERN, NAME being its name before the step.
     TemplateValues templateValues(
         const NameTemplate& pattern, const RenameStep& step, const QString& name, int index);

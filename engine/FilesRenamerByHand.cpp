@@ -43,7 +43,7 @@ int FilesRenamer::setDestinationsByHand(const std::vector<std::pair<int, QString
         }
         const bool untickedByUser = allowsRenaming(pair.pathPairState())
             && pair.pathPairState() != PPS_UNCHANGED && !pair.actualRenaming();
-        pair.checkAndSetPathPairState();
+        pair.checkAndSetPathPairState(myRppcContainer.fileSystemRules());
         if (untickedByUser) {
             pair.setActualRenaming(false);
         }

@@ -405,10 +405,13 @@ int FilesRenamer::makeRenamedFilenamesWithRecipe(const Recipe& recipe)
     // Each preview looks at the file systems again: a stick may have changed.
     myRppcContainer.fileSystemRules().clear();
     // Every step but the last runs over the whole list into NAMES, in view
-    // order; the last one gives each row its final name right away, so that
-    // an exception from it stops the run at that row, as the driver does.
+    // order; the last one gives each row its final name as soon as it has
+    // it, so that an exception from it stops the run at that row, as the
+    // driver does. A regular-expression step hands all its rows to one
+    // interpreter.
     std::vector<QString> names;
-    std::vector<bool> rejected(std::size_t(count), false);
+    // Why a row's expression was refused by a step; Replaced while none was.
+    std::vector<RegexRowResult::Kind> refused(std::size_t(count), RegexRowResult::Replaced);
     // For a row a pattern refused: the field its file lacks.
     std::vector<QString> missing(static_cast<std::size_t>(count));
     myMissingFields.clear();
@@ -416,28 +419,77 @@ int FilesRenamer::makeRenamedFilenamesWithRecipe(const Recipe& recipe)
         return names.empty() ? myRppcContainer.sourceLastPathComponentAtViewIndex(index)
                              : names[std::size_t(index)];
     };
+    const auto notRefused
+        = [&](int index) { return refused[std::size_t(index)] == RegexRowResult::Replaced; };
     for (std::size_t k = 0; k + 1 < steps.size(); ++k) {
         const StepRun run = startStep(*steps[k], count);
         std::vector<QString> next(static_cast<std::size_t>(count));
-        for (int index = 0; index < count; ++index) {
-            if (rejected[std::size_t(index)]) {
-                continue;
+        if (isRegexStep(run.step)) {
+            std::vector<int> rows;
+            for (int index = 0; index < count; ++index) {
+                if (notRefused(index)) {
+                    rows.push_back(index);
+                }
             }
-            try {
-                next[std::size_t(index)] = nameAfterStep(run, currentName(index), index);
-            } catch (const InvalidRegularExpressionException&) {
-                rejected[std::size_t(index)] = true;
-            } catch (const MissingTemplateValueException& e) {
-                rejected[std::size_t(index)] = true;
-                missing[std::size_t(index)] = e.field();
+            regexStepOverRows(run.step, rows, currentName, [&](int index, RegexRowResult&& result) {
+                refused[std::size_t(index)] = result.kind;
+                next[std::size_t(index)] = std::move(result.text);
+            });
+        } else {
+            for (int index = 0; index < count; ++index) {
+                if (!notRefused(index)) {
+                    continue;
+                }
+                try {
+                    next[std::size_t(index)] = nameAfterStep(run, currentName(index), index);
+                } catch (const InvalidRegularExpressionException&) {
+                    refused[std::size_t(index)] = RegexRowResult::Rejected;
+                } catch (const MissingTemplateValueException& e) {
+                    refused[std::size_t(index)] = RegexRowResult::Rejected;
+                    missing[std::size_t(index)] = e.field();
+                }
             }
         }
         names = std::move(next);
     }
 
+    const auto finish = [&](int index, const std::optional<QString>& name) {
+        if (name) {
+            myRppcContainer.setDestinationLastPathComponent(*name, index);
+            return;
+        }
+        RenamedPathPair* pair = myRppcContainer.pathPairAtViewIndex(index);
+        const RegexRowResult::Kind why = refused[std::size_t(index)];
+        if (!missing[std::size_t(index)].isEmpty()) {
+            pair->setPathPairStateToMissingValue();
+            myMissingFields.insert(pair, missing[std::size_t(index)]);
+        } else if (why == RegexRowResult::TimedOut || why == RegexRowResult::NotTried) {
+            pair->setPathPairStateToRegexTimedOut(why == RegexRowResult::TimedOut);
+        } else {
+            pair->setPathPairStateToInvalidRegrep();
+        }
+    };
     std::optional<StepRun> last;
     if (!steps.empty()) {
         last.emplace(startStep(*steps.back(), count));
+    }
+    if (last && isRegexStep(last->step)) {
+        std::vector<int> rows;
+        for (int index = 0; index < count; ++index) {
+            if (keepsNameSetByHand(index)) {
+                continue;
+            }
+            if (notRefused(index)) {
+                rows.push_back(index);
+            } else {
+                finish(index, std::nullopt);
+            }
+        }
+        regexStepOverRows(last->step, rows, currentName, [&](int index, RegexRowResult&& result) {
+            refused[std::size_t(index)] = result.kind;
+            finish(index, notRefused(index) ? std::optional<QString>(std::move(result.text)) : std::nullopt);
+        });
+        return reviewedRunResult();
     }
     for (int index = 0; index < count; ++index) {
         if (keepsNameSetByHand(index)) {
@@ -446,25 +498,57 @@ int FilesRenamer::makeRenamedFilenamesWithRecipe(const Recipe& recipe)
         // Only a rejected expression is handled here; anything else (the
         // interpreter failing to start, say) stops the run at this row.
         std::optional<QString> name;
-        if (!rejected[std::size_t(index)]) {
+        if (notRefused(index)) {
             try {
                 name = last ? nameAfterStep(*last, currentName(index), index) : currentName(index);
             } catch (const InvalidRegularExpressionException&) {
+                refused[std::size_t(index)] = RegexRowResult::Rejected;
             } catch (const MissingTemplateValueException& e) {
                 missing[std::size_t(index)] = e.field();
             }
         }
-        if (name) {
-            myRppcContainer.setDestinationLastPathComponent(*name, index);
-        } else if (!missing[std::size_t(index)].isEmpty()) {
-            RenamedPathPair* pair = myRppcContainer.pathPairAtViewIndex(index);
-            pair->setPathPairStateToMissingValue();
-            myMissingFields.insert(pair, missing[std::size_t(index)]);
-        } else {
-            myRppcContainer.pathPairAtViewIndex(index)->setPathPairStateToInvalidRegrep();
-        }
+        finish(index, name);
     }
     return reviewedRunResult();
+}
+
+bool FilesRenamer::isRegexStep(const RenameStep& step)
+{
+    return step.method == StepMethod::Replace && step.arguments.regex;
+}
+
+// The rows' names as the step sees them (the extension kept aside when the
+// step keeps it) go to one interpreter; each row's new name or refusal
+// comes back to TAKE in order.
+void FilesRenamer::regexStepOverRows(const RenameStep& step, const std::vector<int>& rows,
+    const std::function<QString(int)>& nameOf, const std::function<void(int, RegexRowResult&&)>& take)
+{
+    QStringList nameParts;
+    QStringList extensions;
+    nameParts.reserve(qsizetype(rows.size()));
+    extensions.reserve(qsizetype(rows.size()));
+    for (const int index : rows) {
+        const QString name = nameOf(index);
+        if (step.preservingExtension) {
+            nameParts << stringByDeletingPathExtension(name);
+            extensions << pathExtension(name);
+        } else {
+            nameParts << name;
+            extensions << QString();
+        }
+    }
+    const StepArguments& a = step.arguments;
+    pwRegexp->setStringToBeFound(a.find);
+    pwRegexp->setStringToBeReplacedWith(a.replacement);
+    pwRegexp->setOptionG(a.replacingAllFound);
+    pwRegexp->setOptionI(a.caseInsensitive);
+    pwRegexp->replaceEach(nameParts, [&](qsizetype i, RegexRowResult&& result) {
+        if (result.kind == RegexRowResult::Replaced) {
+            result.text = stringAppendedExtension(extensions[i], result.text);
+        }
+        take(rows[std::size_t(i)], std::move(result));
+        return true;
+    });
 }
 
 int FilesRenamer::reviewedRunResult()

@@ -403,12 +403,12 @@ QString RenameJournalWriter::errorString() const
     return myFile ? myFile->errorString() : QString();
 }
 
-bool RenameJournalWriter::write(const QByteArray& record)
+bool RenameJournalWriter::write(const QByteArray& record, bool synced)
 {
     if (!myFile->append(record)) {
         return false;
     }
-    if (++myUnsyncedRecords >= journal::recordsPerSync) {
+    if (synced && ++myUnsyncedRecords >= journal::temporaryRecordsPerSync) {
         myUnsyncedRecords = 0;
         return myFile->syncData();
     }
@@ -417,7 +417,7 @@ bool RenameJournalWriter::write(const QByteArray& record)
 
 bool RenameJournalWriter::recordTemporaryName(int index, const QString& temporaryPath)
 {
-    return write("T " + QByteArray::number(index) + ' ' + journal::escapePath(temporaryPath) + '\n');
+    return write("T " + QByteArray::number(index) + ' ' + journal::escapePath(temporaryPath) + '\n', true);
 }
 
 bool RenameJournalWriter::recordPosition(int index, JournalPosition position)
@@ -435,12 +435,14 @@ bool RenameJournalWriter::recordPosition(int index, JournalPosition position)
     char record[16] = { kind, ' ' };
     char* end = std::to_chars(record + 2, record + sizeof record - 1, index).ptr;
     *end++ = '\n';
-    return write(QByteArray::fromRawData(record, end - record));
+    return write(QByteArray::fromRawData(record, end - record), kind == 't');
 }
 
 bool RenameJournalWriter::finish()
 {
-    if (!myFile->append("complete\n") || !myFile->syncData()) {
+    // Not synced: a journal that lost this marker with a power cut reads as
+    // an interrupted run, which undo handles the same way, item by item.
+    if (!myFile->append("complete\n")) {
         return false;
     }
     if (myMovedRecords == 0) {

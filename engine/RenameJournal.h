@@ -72,8 +72,12 @@ namespace journal {
 
 // How many journals are kept after a run.
 constexpr int keptRuns = 20;
-// Records between two syncs.
-constexpr int recordsPerSync = 1000;
+// Temporary-name records between two syncs. Only they are synced: where an
+// item of the plan went otherwise, undo finds by its identity among the
+// names the durable plan gives (its source and destination), so a move's
+// own record only saves a look-up and need not reach the disk before the
+// next move; a temporary name cannot be derived from the plan.
+constexpr int temporaryRecordsPerSync = 1000;
 
 QByteArray escapePath(const QString& path);
 // The same appended to OUT.
@@ -105,8 +109,8 @@ public:
 
     bool recordTemporaryName(int index, const QString& temporaryPath);
     bool recordPosition(int index, JournalPosition position);
-    // The complete marker and the last sync; then a journal of a run that
-    // moved nothing is removed and all but the newest keptRuns.
+    // The complete marker; then a journal of a run that moved nothing is
+    // removed and all but the newest keptRuns.
     bool finish();
 
     QString path() const { return myStrPath; }
@@ -114,7 +118,8 @@ public:
 
 private:
     RenameJournalWriter() = default;
-    bool write(const QByteArray& record);
+    // SYNCED records count towards the next sync.
+    bool write(const QByteArray& record, bool synced);
 
     std::unique_ptr<FolderLock> myLock;
     std::unique_ptr<AppendFile> myFile;

@@ -1,6 +1,7 @@
 // Text a user pastes into a regular expression, and names of any bytes,
 // through the real script: every call gives a string or a rejected
-// expression, never a failed launch; text the pattern does not match comes
+// expression, never a failed launch; a whole list through one interpreter
+// gives what one call per text gives; text the pattern does not match comes
 // back byte for byte; and a pattern that spells a text literally replaces
 // exactly what the literal find and replace does.
 //
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -57,21 +59,37 @@ struct Outcome
     QString result;
 };
 
-Outcome run(const QString& text, const QString& pattern, const QString& replacement, bool all, bool fold)
+PerlWrapper& wrapper(const QString& pattern, const QString& replacement, bool all, bool fold)
 {
     static PerlWrapper wrapper(QStringLiteral(VELNO_SHARE_DIR "/regex.pl"));
     wrapper.setTimeLimit(std::chrono::milliseconds(2000));
-    wrapper.setOriginalString(text);
     wrapper.setStringToBeFound(pattern);
     wrapper.setStringToBeReplacedWith(replacement);
     wrapper.setOptionG(all);
     wrapper.setOptionI(fold);
-    // A PerlLaunchException escapes and ends the run: the script is there.
+    return wrapper;
+}
+
+// A PerlLaunchException escapes and ends the run: the script is there.
+Outcome run(const QString& text, const QString& pattern, const QString& replacement, bool all, bool fold)
+{
+    PerlWrapper& bridge = wrapper(pattern, replacement, all, fold);
+    bridge.setOriginalString(text);
     try {
-        return { false, wrapper.replace() };
+        return { false, bridge.replace() };
     } catch (const InvalidRegularExpressionException&) {
         return { true, QString() };
     }
+}
+
+std::vector<Outcome> runList(
+    const QStringList& texts, const QString& pattern, const QString& replacement, bool all, bool fold)
+{
+    std::vector<Outcome> outcomes;
+    for (const RegexRowResult& result : wrapper(pattern, replacement, all, fold).replaceEach(texts)) {
+        outcomes.push_back({ result.kind != RegexRowResult::Replaced, result.text });
+    }
+    return outcomes;
 }
 
 } // namespace
@@ -91,6 +109,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // As typed: any outcome but a crash or a launch failure will do.
     const Outcome typed = run(text, pattern, replacement, all, fold);
     VELNO_FUZZ_CHECK(!carriesNul || typed.rejected);
+
+    // Through one interpreter, after another text: the same outcome.
+    const QStringList texts = { pattern, text };
+    const std::vector<Outcome> listed = runList(texts, pattern, replacement, all, fold);
+    const Outcome first = run(pattern, pattern, replacement, all, fold);
+    VELNO_FUZZ_CHECK(listed.size() == 2);
+    for (int i = 0; i < 2; ++i) {
+        const Outcome& once = i == 0 ? first : typed;
+        if (listed[i].rejected != once.rejected
+            || encodeFileName(listed[i].result) != encodeFileName(once.result)) {
+            fuzz::printText("text", texts[i]);
+            fuzz::printText("pattern", pattern);
+            fuzz::printText("replacement", replacement);
+            fuzz::printText("listed", listed[i].result);
+            fuzz::printText("once", once.result);
+            VELNO_FUZZ_CHECK(!"a list through one interpreter gives what one call per text gives");
+        }
+    }
     if (carriesNul) {
         return 0;
     }

@@ -202,7 +202,10 @@ void fuzzNumbering(fuzz::Fields& fields)
     // A name given twice is one row.
     const int rows = renamer.countOfAddedPaths();
     renamer.sequentialNumberWithPrefix(prefix, suffix, extension, first, step, figures, sameFigures);
-    const qsizetype width = QString::number(std::int64_t(rows) + first - 1).size();
+    // The common width is that of the widest number written: the first or
+    // the last, whatever the step.
+    const std::int64_t last = first + std::int64_t(step) * std::max(rows - 1, 0);
+    const qsizetype width = std::max(QString::number(first).size(), QString::number(last).size());
     const int padding = sameFigures && width >= figures ? int(width) : figures;
     for (int row = 0; row < rows; ++row) {
         checkRow(renamer, row);

@@ -114,7 +114,15 @@ void RenamedPathPair::setPathPairStateToInvalidRegrep()
 {
     myRefusal.reset();
     myPpsState = PPS_INVALID_REGEXP;
+    myBRegexTimedOut = false;
     myBActualRenaming = false;
+}
+
+void RenamedPathPair::setPathPairStateToRegexTimedOut(bool tried)
+{
+    setPathPairStateToInvalidRegrep();
+    myBRegexTimedOut = true;
+    myBRegexNotTried = !tried;
 }
 
 void RenamedPathPair::setPathPairStateToMissingValue()

@@ -46,6 +46,11 @@ public:
     bool actualRenaming() const { return myBActualRenaming; }
     PathPairState pathPairState() const { return myPpsState; }
     void setPathPairStateToInvalidRegrep();
+    // Ours: the same state, because the expression ran past the time limit
+    // on this row, or (not tried) was given up after it had on others.
+    void setPathPairStateToRegexTimedOut(bool tried);
+    bool regexTimedOut() const { return myPpsState == PPS_INVALID_REGEXP && myBRegexTimedOut; }
+    bool regexNotTried() const { return regexTimedOut() && myBRegexNotTried; }
     // Set by the batch's review after validation: another row wants the
     // same name (the tick is cleared), or the item holding the proposed
     // name moves away earlier in the same run (the rest of the validation
@@ -94,6 +99,8 @@ private:
     bool myBActualRenaming = false;
     std::optional<QString> myStrNameSetByHand;
     PathPairState myPpsState = PPS_NO_NAME;
+    bool myBRegexTimedOut = false;
+    bool myBRegexNotTried = false;
     std::optional<NameRefusal> myRefusal;
 };
 

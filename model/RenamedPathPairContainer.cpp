@@ -137,7 +137,7 @@ void RenamedPathPairContainer::addRelativeSourcePaths(
     // path listed twice here gives two pairs.
     std::vector<std::unique_ptr<Entry>> batch;
     QStringList batchPaths;
-    batch.reserve(initialCapacity);
+    batch.reserve(std::size_t(relativePaths.size()));
     for (const QString& relativePath : relativePaths) {
         QString absolutePath = stringByAppendingPathComponent(directory, relativePath);
         if (!d->absoluteSourcePaths.contains(absolutePath)) {
@@ -145,8 +145,16 @@ void RenamedPathPairContainer::addRelativeSourcePaths(
             batchPaths.append(std::move(absolutePath));
         }
     }
-    d->renamingOrder.reserve(d->renamingOrder.size() + batch.size());
-    d->viewOrder.reserve(d->viewOrder.size() + batch.size());
+    // Grown by doubling: items added one by one (a PATH each) must not copy
+    // the whole list each time.
+    const auto makeRoom = [&](auto& order) {
+        const std::size_t needed = order.size() + batch.size();
+        if (needed > order.capacity()) {
+            order.reserve(std::max(needed, 2 * order.capacity()));
+        }
+    };
+    makeRoom(d->renamingOrder);
+    makeRoom(d->viewOrder);
     for (std::unique_ptr<Entry>& entry : batch) {
         d->viewOrder.push_back(entry.get());
         d->renamingOrder.push_back(std::move(entry));

@@ -117,11 +117,23 @@ bool walkFolder(int fd, const QString& prefix, WalkOutput& out)
             added.folderBytes = QByteArray(name, length);
         }
     }
-    std::sort(entries.begin(), entries.end(), [](const WalkEntry& a, const WalkEntry& b) {
-        return naturalCompare(a.name(), b.name(), Qt::CaseSensitive) < 0;
+    // The sort moves small keys, not the entries with their strings.
+    struct SortKey
+    {
+        QStringView name;
+        std::size_t index;
+    };
+    std::vector<SortKey> order;
+    order.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        order.push_back({ entries[i].name(), i });
+    }
+    std::sort(order.begin(), order.end(), [](const SortKey& a, const SortKey& b) {
+        return naturalCompare(a.name, b.name, Qt::CaseSensitive) < 0;
     });
 
-    for (const WalkEntry& entry : entries) {
+    for (const SortKey& key : order) {
+        const WalkEntry& entry = entries[key.index];
         out.paths.append(entry.relative);
         if (out.kinds) {
             out.kinds->append(entry.leadsToFolder);

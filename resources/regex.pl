@@ -16,7 +16,7 @@
 # without "use re 'eval'" Perl itself refuses (?{ }) and (??{ }) in a
 # pattern built at run time.
 #
-# The script is started once per row of a preview, so it loads no module at
+# Called this way, the script is started once per row, so it loads no module at
 # all: Encode would cost about 16 ms a start, even strict almost 1 ms. Its
 # own compile time is paid on every row too, about 15,000 instructions a
 # line, so the common case is handled by the few lines below: every argument
@@ -29,8 +29,11 @@
 # Warnings would go to the application's terminal once per row.
 $SIG{__WARN__} = sub { };
 
-exit 2 unless @ARGV == 4;
-if (grep({ /[\x80-\xFF]/ } @ARGV[0 .. 2]) || $ARGV[2] =~ /\\|\$[{+]/) {
+# "--batch" alone asks for a whole list through one process (described in
+# regex_general.pl); a call of one text always has four arguments.
+my $batch = @ARGV == 1 && $ARGV[0] eq '--batch';
+exit 2 unless @ARGV == 4 || $batch;
+if ($batch || grep({ /[\x80-\xFF]/ } @ARGV[0 .. 2]) || $ARGV[2] =~ /\\|\$[{+]/) {
     # The general code beside this script ends the process itself.
     my $general = $0;
     $general =~ s{[^/]*\z}{regex_general.pl};

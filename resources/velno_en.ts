@@ -199,6 +199,58 @@
         <source>ColumnTitleNewStale</source>
         <translation>New Name (out of date)</translation>
     </message>
+    <message id="RecipeStepsTitle">
+        <source>RecipeStepsTitle</source>
+        <translation>Steps</translation>
+    </message>
+    <message id="RecipeAddStep">
+        <source>RecipeAddStep</source>
+        <translation>Add Step</translation>
+    </message>
+    <message id="RecipeRemoveStep">
+        <source>RecipeRemoveStep</source>
+        <translation>Remove</translation>
+    </message>
+    <message id="RecipeStepUp">
+        <source>RecipeStepUp</source>
+        <translation>Up</translation>
+    </message>
+    <message id="RecipeStepDown">
+        <source>RecipeStepDown</source>
+        <translation>Down</translation>
+    </message>
+    <message id="RecipeNoSteps">
+        <source>RecipeNoSteps</source>
+        <translation>Add the method above as a step to make names in several steps; with no steps the method alone makes them.</translation>
+    </message>
+    <message id="MenuPresets">
+        <source>MenuPresets</source>
+        <translation>Presets</translation>
+    </message>
+    <message id="MenuSavePreset">
+        <source>MenuSavePreset</source>
+        <translation>Save Recipe as Preset…</translation>
+    </message>
+    <message id="MenuLoadPreset">
+        <source>MenuLoadPreset</source>
+        <translation>Load Preset</translation>
+    </message>
+    <message id="MenuRenamePreset">
+        <source>MenuRenamePreset</source>
+        <translation>Rename Preset</translation>
+    </message>
+    <message id="MenuDeletePreset">
+        <source>MenuDeletePreset</source>
+        <translation>Delete Preset</translation>
+    </message>
+    <message id="PresetNameLabel">
+        <source>PresetNameLabel</source>
+        <translation>Preset name:</translation>
+    </message>
+    <message id="ErrMessagePreset">
+        <source>ErrMessagePreset</source>
+        <translation>The preset could not be used: %1</translation>
+    </message>
     <message id="MessageNotFoundOne">
         <source>MessageNotFoundOne</source>
         <translation>Not added: %1 does not exist.</translation>

@@ -133,7 +133,7 @@ void chooseFromPopup(QComboBox* popup, int tag)
     emit popup->activated(index);
 }
 
-void choose(VelnoController& c, MethodTag method)
+void choose(VelnoController& c, StepMethod method)
 {
     chooseFromPopup(c.myPubtnRenamingMethods, int(method));
 }
@@ -179,7 +179,7 @@ PreviewedRun::PreviewedRun(AppEnvironment& env, const QStringList& names, bool c
     (clearAfterwards ? c->myBtnclPrefClearListAutomatically : c->myBtnclPrefQuitApplication)
         ->setChecked(true);
     addFiles(*c, files, names);
-    choose(*c, MethodTag::AddAtBeginning);
+    choose(*c, StepMethod::Prepend);
     c->myTxtfldAddCharCharacters->setText(QStringLiteral("x"));
     clickShowNewNames(*c);
     EXPECT_TRUE(c->myBtnRenameNow->isEnabled());

@@ -66,7 +66,7 @@ QWidget* shownPanel(const VelnoController& c);
 
 // Chooses the popup's item of TAG as a user does (the item, then its signal).
 void chooseFromPopup(QComboBox* popup, int tag);
-void choose(VelnoController& c, MethodTag method);
+void choose(VelnoController& c, StepMethod method);
 void setChecked(QAbstractButton* button, bool on);
 void clickShowNewNames(VelnoController& c);
 // The error sheet's OK button.

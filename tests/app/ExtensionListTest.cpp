@@ -148,7 +148,7 @@ TEST_F(ExtensionListTest, ExtensionBoxesCompleteToTheFirstEntryWithCaseCounting)
     }
 
     // Typing completes inline; deleting the completed part stays deleted.
-    choose(*c, MethodTag::AddExtension);
+    choose(*c, StepMethod::AddExtension);
     QLineEdit* field = c->myCmboxAddOrRepExtExtension->lineEdit();
     QTest::keyClicks(field, QStringLiteral("h"));
     EXPECT_EQ(field->text(), QStringLiteral("html"));

@@ -59,27 +59,27 @@ TEST_F(MethodPanelsTest, MethodPopupShowsThePanelOfTheTagAndFocusesItsField)
     auto c = env.startController();
     struct Case
     {
-        MethodTag tag;
+        StepMethod tag;
         QWidget* panel;
         QWidget* focus;
     };
     const Case cases[] = {
-        { MethodTag::FindAndReplace, c->myViewFindAndReplace, c->myTxtfldFindRepFindString },
-        { MethodTag::SequentialNumber, c->myViewSequentialNumber, c->myTxtfldSeqNumPrefix },
-        { MethodTag::UpperCase, c->myViewChangeCases, nullptr },
-        { MethodTag::LowerCase, c->myViewChangeCases, nullptr },
-        { MethodTag::Capitalized, c->myViewChangeCases, nullptr },
-        { MethodTag::AddAtBeginning, c->myViewAddCharacters, c->myTxtfldAddCharCharacters },
-        { MethodTag::AddAtEnd, c->myViewAddCharacters, c->myTxtfldAddCharCharacters },
-        { MethodTag::AddBeforeExtension, c->myViewAddCharacters, c->myTxtfldAddCharCharacters },
-        { MethodTag::RemoveFromBeginning, c->myViewRemoveCharactersFromBegginningOrEnd,
+        { StepMethod::Replace, c->myViewFindAndReplace, c->myTxtfldFindRepFindString },
+        { StepMethod::Number, c->myViewSequentialNumber, c->myTxtfldSeqNumPrefix },
+        { StepMethod::Upper, c->myViewChangeCases, nullptr },
+        { StepMethod::Lower, c->myViewChangeCases, nullptr },
+        { StepMethod::Capitalize, c->myViewChangeCases, nullptr },
+        { StepMethod::Prepend, c->myViewAddCharacters, c->myTxtfldAddCharCharacters },
+        { StepMethod::Append, c->myViewAddCharacters, c->myTxtfldAddCharCharacters },
+        { StepMethod::InsertBeforeExtension, c->myViewAddCharacters, c->myTxtfldAddCharCharacters },
+        { StepMethod::RemoveStart, c->myViewRemoveCharactersFromBegginningOrEnd,
             c->myTxtfldRemvCharBegOrEndNumberOfChars },
-        { MethodTag::RemoveFromEnd, c->myViewRemoveCharactersFromBegginningOrEnd,
+        { StepMethod::RemoveEnd, c->myViewRemoveCharactersFromBegginningOrEnd,
             c->myTxtfldRemvCharBegOrEndNumberOfChars },
-        { MethodTag::RemoveAtRange, c->myViewRemoveCharactersAtRange, c->myTxtfldRemvCharRangeNumOfChars },
-        { MethodTag::AddExtension, c->myViewAddOrReplaceExtension, c->myCmboxAddOrRepExtExtension },
-        { MethodTag::ChangeExtension, c->myViewAddOrReplaceExtension, c->myCmboxAddOrRepExtExtension },
-        { MethodTag::RemoveExtension, c->myViewRemoveExtension, nullptr },
+        { StepMethod::RemoveRange, c->myViewRemoveCharactersAtRange, c->myTxtfldRemvCharRangeNumOfChars },
+        { StepMethod::AddExtension, c->myViewAddOrReplaceExtension, c->myCmboxAddOrRepExtExtension },
+        { StepMethod::ChangeExtension, c->myViewAddOrReplaceExtension, c->myCmboxAddOrRepExtExtension },
+        { StepMethod::RemoveExtension, c->myViewRemoveExtension, nullptr },
     };
     ASSERT_EQ(c->myPubtnRenamingMethods->count(), 14);
     for (const Case& testCase : cases) {
@@ -108,7 +108,7 @@ TEST_F(MethodPanelsTest, MethodPopupShowsThePanelOfTheTagAndFocusesItsField)
 TEST_F(MethodPanelsTest, StepperAndNumberFieldFollowEachOther)
 {
     auto c = env.startController();
-    choose(*c, MethodTag::SequentialNumber);
+    choose(*c, StepMethod::Number);
     c->myTxtfldSeqNumFirstNumber->clear();
     QTest::keyClicks(c->myTxtfldSeqNumFirstNumber, QStringLiteral("41"));
     EXPECT_EQ(c->myStprSeqNumFirstNumber->value(), 41);
@@ -122,7 +122,7 @@ TEST_F(MethodPanelsTest, RangeStartCannotGoBelowOne)
     files.createFile(QStringLiteral("abcdef"));
     auto c = env.startController();
     addFiles(*c, files, { QStringLiteral("abcdef") });
-    choose(*c, MethodTag::RemoveAtRange);
+    choose(*c, StepMethod::RemoveRange);
     QLineEdit* from = c->myTxtfldRemvCharRangeFromNumber;
     c->myTxtfldRemvCharRangeNumOfChars->setText(QStringLiteral("2"));
     c->myBtnclRemvCharRangeFromBeginning->setChecked(true);

@@ -43,7 +43,7 @@ TEST_F(NamesByHandTest, AnEditedCellIsValidatedAtOnceAndKeptByLaterPreviewsUntil
     files.createFiles({ u"a.txt"_s, u"b.txt"_s, u"c.txt"_s });
     std::unique_ptr<VelnoController> c = env.startController();
     addFiles(*c, files, { u"a.txt"_s, u"b.txt"_s, u"c.txt"_s });
-    choose(*c, MethodTag::UpperCase);
+    choose(*c, StepMethod::Upper);
     clickShowNewNames(*c);
 
     // F2 on a row opens the editor on its new name, whatever column is current.
@@ -71,7 +71,7 @@ TEST_F(NamesByHandTest, AnEditedCellIsValidatedAtOnceAndKeptByLaterPreviewsUntil
     EXPECT_FALSE(c->myBtnRenameNow->isEnabled());
     c->namesByHand().useMethodNamesAgain({ 2 });
 
-    choose(*c, MethodTag::LowerCase);
+    choose(*c, StepMethod::Lower);
     clickShowNewNames(*c);
     EXPECT_EQ(newNames(*c), (QStringList { u"a.txt"_s, u"Special.txt"_s, u"c.txt"_s }));
     c->myTblviewFilesList->selectRow(1);
@@ -109,7 +109,7 @@ TEST_F(NamesByHandTest, AnExportEditedAndReadBackRenamesAndUndoes)
     files.createFiles({ u"one.txt"_s, u"two, three.txt"_s });
     std::unique_ptr<VelnoController> c = env.startController();
     addFiles(*c, files, { u"one.txt"_s, u"two, three.txt"_s });
-    choose(*c, MethodTag::UpperCase);
+    choose(*c, StepMethod::Upper);
     clickShowNewNames(*c);
 
     const QString exported = files.absolute(u"plan.csv"_s);

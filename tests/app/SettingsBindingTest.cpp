@@ -37,6 +37,7 @@
 #include <QSlider>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -227,6 +228,29 @@ TEST_F(SettingsBindingTest, EverySettingSurvivesARestart)
     EXPECT_EQ(derived.value(QStringLiteral("SeqNumExtensionEnabled")), true);
     EXPECT_EQ(derived.value(QStringLiteral("PreferencesVersion")), 210);
     EXPECT_EQ(derived.value(QStringLiteral("MainWindowFrame")), array({ 777, 555 }));
+}
+
+TEST_F(SettingsBindingTest, AChangedSettingReachesTheDiskSoonWithEveryOtherKey)
+{
+    auto c = env.startController();
+    // Loading and the first start's defaults are no change of the user's.
+    EXPECT_FALSE(c->saveTimer()->isActive());
+    EXPECT_EQ(c->saveTimer()->interval(), 1000);
+    c->saveTimer()->setInterval(0);
+    QTest::mouseClick(c->myBtnAddFolders, Qt::LeftButton);
+    c->myTxtfldFindRepFindString->setText(QStringLiteral("holiday"));
+    ASSERT_TRUE(c->saveTimer()->isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !env.readStore().isEmpty(); }));
+
+    // Read back as the next start would, the program still running.
+    const QJsonObject restored = env.restoredInNewProcess();
+    EXPECT_EQ(restored.value(QStringLiteral("AddFolders")), 1);
+    EXPECT_EQ(restored.value(QStringLiteral("FindRepFindString")), QStringLiteral("holiday"));
+    const QByteArray saved = env.readStore();
+    for (const Setting& setting : c->settingsBinding().settings()) {
+        EXPECT_TRUE(saved.contains(setting.key.toUtf8() + '=')) << setting.key.toStdString();
+    }
+    EXPECT_TRUE(saved.contains("PreferencesVersion=210"));
 }
 
 TEST_F(SettingsBindingTest, ExtensionListsOfAnyLengthSurviveARestart)

@@ -61,13 +61,13 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
     struct Case
     {
         const char* what;
-        MethodTag tag;
+        StepMethod tag;
         QStringList files;
         Setup setup;
         QStringList shown; // new names as the table shows them
     };
     const Case cases[] = {
-        { "literal, every occurrence, any case, a colon as typed", MethodTag::FindAndReplace,
+        { "literal, every occurrence, any case, a colon as typed", StepMethod::Replace,
             { QStringLiteral("A:b-a:b.a:b") },
             [](VelnoController& c) {
                 c.myTxtfldFindRepFindString->setText(QStringLiteral("a:b"));
@@ -78,7 +78,7 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
                 setChecked(c.myBtnFindRepPreserveExtension, true);
             },
             { QStringLiteral("c:d-c:d.a:b") } },
-        { "literal, first occurrence, with case, extension included", MethodTag::FindAndReplace,
+        { "literal, first occurrence, with case, extension included", StepMethod::Replace,
             { QStringLiteral("ab-Ab.ab") },
             [](VelnoController& c) {
                 c.myTxtfldFindRepFindString->setText(QStringLiteral("Ab"));
@@ -89,7 +89,7 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
                 setChecked(c.myBtnFindRepPreserveExtension, false);
             },
             { QStringLiteral("ab-x.ab") } },
-        { "regular expression, a colon as typed", MethodTag::FindAndReplace, { QStringLiteral("x:12.txt") },
+        { "regular expression, a colon as typed", StepMethod::Replace, { QStringLiteral("x:12.txt") },
             [](VelnoController& c) {
                 c.myTxtfldFindRepFindString->setText(QStringLiteral("x:(\\d)"));
                 c.myTxtfldFindRepReplaceString->setText(QStringLiteral("y:$1"));
@@ -99,7 +99,7 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
                 setChecked(c.myBtnFindRepPreserveExtension, true);
             },
             { QStringLiteral("y:12.txt") } },
-        { "numbering with an extension of its own", MethodTag::SequentialNumber,
+        { "numbering with an extension of its own", StepMethod::Number,
             { QStringLiteral("b.txt"), QStringLiteral("a.jpg") },
             [](VelnoController& c) {
                 c.myTxtfldSeqNumPrefix->setText(QStringLiteral("p:"));
@@ -112,7 +112,7 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
                 setChecked(c.myBtnSeqNumSameFigures, false);
             },
             { QStringLiteral("p:007_s.png"), QStringLiteral("p:010_s.png") } },
-        { "numbering keeping the extensions, one width", MethodTag::SequentialNumber,
+        { "numbering keeping the extensions, one width", StepMethod::Number,
             { QStringLiteral("b.txt"), QStringLiteral("a.jpg"), QStringLiteral("c") },
             [](VelnoController& c) {
                 c.myTxtfldSeqNumPrefix->setText(QString());
@@ -125,44 +125,44 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
                 setChecked(c.myBtnSeqNumSameFigures, true);
             },
             { QStringLiteral("08.txt"), QStringLiteral("09.jpg"), QStringLiteral("10") } },
-        { "upper case, extension kept", MethodTag::UpperCase, { QStringLiteral("ab.txt") },
+        { "upper case, extension kept", StepMethod::Upper, { QStringLiteral("ab.txt") },
             [](VelnoController& c) { setChecked(c.myBtnChangeCasesPreserveExtension, true); },
             { QStringLiteral("AB.txt") } },
-        { "lower case, extension too", MethodTag::LowerCase, { QStringLiteral("AB.TXT") },
+        { "lower case, extension too", StepMethod::Lower, { QStringLiteral("AB.TXT") },
             [](VelnoController& c) { setChecked(c.myBtnChangeCasesPreserveExtension, false); },
             { QStringLiteral("ab.txt") } },
-        { "capitalised", MethodTag::Capitalized, { QStringLiteral("hello world.txt") },
+        { "capitalised", StepMethod::Capitalize, { QStringLiteral("hello world.txt") },
             [](VelnoController& c) { setChecked(c.myBtnChangeCasesPreserveExtension, true); },
             { QStringLiteral("Hello World.txt") } },
-        { "add at the beginning", MethodTag::AddAtBeginning, { QStringLiteral("ab.txt") },
+        { "add at the beginning", StepMethod::Prepend, { QStringLiteral("ab.txt") },
             [](VelnoController& c) { c.myTxtfldAddCharCharacters->setText(QStringLiteral("x:")); },
             { QStringLiteral("x:ab.txt") } },
-        { "add at the end", MethodTag::AddAtEnd, { QStringLiteral("ab.txt") },
+        { "add at the end", StepMethod::Append, { QStringLiteral("ab.txt") },
             [](VelnoController& c) { c.myTxtfldAddCharCharacters->setText(QStringLiteral("-z")); },
             { QStringLiteral("ab.txt-z") } },
-        { "add before the extension", MethodTag::AddBeforeExtension, { QStringLiteral("ab.txt") },
+        { "add before the extension", StepMethod::InsertBeforeExtension, { QStringLiteral("ab.txt") },
             [](VelnoController& c) { c.myTxtfldAddCharCharacters->setText(QStringLiteral("-z")); },
             { QStringLiteral("ab-z.txt") } },
-        { "remove from the beginning", MethodTag::RemoveFromBeginning, { QStringLiteral("abcdef.txt") },
+        { "remove from the beginning", StepMethod::RemoveStart, { QStringLiteral("abcdef.txt") },
             [](VelnoController& c) {
                 c.myTxtfldRemvCharBegOrEndNumberOfChars->setText(QStringLiteral("2"));
                 setChecked(c.myBtnRemvCharBegOrEndPreserveExtension, true);
             },
             { QStringLiteral("cdef.txt") } },
-        { "remove from the end", MethodTag::RemoveFromEnd, { QStringLiteral("abcdef.txt") },
+        { "remove from the end", StepMethod::RemoveEnd, { QStringLiteral("abcdef.txt") },
             [](VelnoController& c) {
                 c.myTxtfldRemvCharBegOrEndNumberOfChars->setText(QStringLiteral("2"));
                 setChecked(c.myBtnRemvCharBegOrEndPreserveExtension, true);
             },
             { QStringLiteral("abcd.txt") } },
-        { "remove from the end, extension included", MethodTag::RemoveFromEnd,
+        { "remove from the end, extension included", StepMethod::RemoveEnd,
             { QStringLiteral("abcdef.txt") },
             [](VelnoController& c) {
                 c.myTxtfldRemvCharBegOrEndNumberOfChars->setText(QStringLiteral("3"));
                 setChecked(c.myBtnRemvCharBegOrEndPreserveExtension, false);
             },
             { QStringLiteral("abcdef.") } },
-        { "range from position 3", MethodTag::RemoveAtRange, { QStringLiteral("abcdef.txt") },
+        { "range from position 3", StepMethod::RemoveRange, { QStringLiteral("abcdef.txt") },
             [](VelnoController& c) {
                 c.myTxtfldRemvCharRangeFromNumber->setText(QStringLiteral("3"));
                 c.myTxtfldRemvCharRangeNumOfChars->setText(QStringLiteral("2"));
@@ -170,7 +170,7 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
                 setChecked(c.myBtnRemvCharRangePreserveExtension, true);
             },
             { QStringLiteral("abef.txt") } },
-        { "range counted from the end", MethodTag::RemoveAtRange, { QStringLiteral("abcdef.txt") },
+        { "range counted from the end", StepMethod::RemoveRange, { QStringLiteral("abcdef.txt") },
             [](VelnoController& c) {
                 c.myTxtfldRemvCharRangeFromNumber->setText(QStringLiteral("2"));
                 c.myTxtfldRemvCharRangeNumOfChars->setText(QStringLiteral("2"));
@@ -178,13 +178,13 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
                 setChecked(c.myBtnRemvCharRangePreserveExtension, true);
             },
             { QStringLiteral("abcf.txt") } },
-        { "add an extension", MethodTag::AddExtension, { QStringLiteral("ab.txt") },
+        { "add an extension", StepMethod::AddExtension, { QStringLiteral("ab.txt") },
             [](VelnoController& c) { c.myCmboxAddOrRepExtExtension->setEditText(QStringLiteral("p:g")); },
             { QStringLiteral("ab.txt.p:g") } },
-        { "an extension typed with its dot", MethodTag::AddExtension, { QStringLiteral("README") },
+        { "an extension typed with its dot", StepMethod::AddExtension, { QStringLiteral("README") },
             [](VelnoController& c) { c.myCmboxAddOrRepExtExtension->setEditText(QStringLiteral(".jpg")); },
             { QStringLiteral("README.jpg") } },
-        { "numbering with an extension typed with its dot", MethodTag::SequentialNumber,
+        { "numbering with an extension typed with its dot", StepMethod::Number,
             { QStringLiteral("b.txt") },
             [](VelnoController& c) {
                 setChecked(c.myBtnSeqNumPreserveExtension, false);
@@ -192,10 +192,10 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
                 c.myTxtfldSeqNumFirstNumber->setText(QStringLiteral("1"));
             },
             { QStringLiteral("1.png") } },
-        { "replace the extension", MethodTag::ChangeExtension, { QStringLiteral("ab.txt") },
+        { "replace the extension", StepMethod::ChangeExtension, { QStringLiteral("ab.txt") },
             [](VelnoController& c) { c.myCmboxAddOrRepExtExtension->setEditText(QStringLiteral("png")); },
             { QStringLiteral("ab.png") } },
-        { "remove the extension", MethodTag::RemoveExtension, { QStringLiteral("ab.txt") },
+        { "remove the extension", StepMethod::RemoveExtension, { QStringLiteral("ab.txt") },
             [](VelnoController&) {}, { QStringLiteral("ab") } },
     };
     for (const Case& testCase : cases) {
@@ -222,7 +222,7 @@ TEST_F(VelnoControllerPreviewTest, NamesAreTypedAndShownAsTheDiskHoldsThem)
     addFiles(*c, files, { QStringLiteral("10:30 meeting.txt"), QStringLiteral("t1") });
     EXPECT_EQ(column(*c, FilesTableModel::ColumnOld),
         QStringList({ QStringLiteral("10:30 meeting.txt"), QStringLiteral("t1/beach.jpg") }));
-    choose(*c, MethodTag::AddAtBeginning);
+    choose(*c, StepMethod::Prepend);
     c->myTxtfldAddCharCharacters->setText(QStringLiteral("a:b "));
     clickShowNewNames(*c);
     EXPECT_EQ(newNames(*c),
@@ -240,7 +240,7 @@ TEST_F(VelnoControllerPreviewTest, PreviewResultDecidesBetweenTheRenameButtonAnd
         const char* what;
         QStringList files;
         QStringList added;
-        MethodTag tag;
+        StepMethod tag;
         Setup setup;
         const char* sheetKey; // nullptr: no sheet, the rename button is enabled
     };
@@ -255,25 +255,25 @@ TEST_F(VelnoControllerPreviewTest, PreviewResultDecidesBetweenTheRenameButtonAnd
     };
     const Case cases[] = {
         { "an existing target", { QStringLiteral("a.txt"), QStringLiteral("b.txt") },
-            { QStringLiteral("a.txt") }, MethodTag::FindAndReplace, find("a", "b", false),
+            { QStringLiteral("a.txt") }, StepMethod::Replace, find("a", "b", false),
             "ErrMessageExist" },
         { "an invalid regular expression", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") },
-            MethodTag::FindAndReplace, find("(", "b", true), "ErrMessageInvalidRegexp" },
+            StepMethod::Replace, find("(", "b", true), "ErrMessageInvalidRegexp" },
         { "a leading dot", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") },
-            MethodTag::FindAndReplace, find("a", ".", false), "ErrMessageDotBeginning" },
+            StepMethod::Replace, find("a", ".", false), "ErrMessageDotBeginning" },
         { "a slash in a name", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") },
-            MethodTag::FindAndReplace, find("a", "x/y", false), "ErrMessageInvalidCharacter" },
+            StepMethod::Replace, find("a", "x/y", false), "ErrMessageInvalidCharacter" },
         { "a name too long", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") },
-            MethodTag::FindAndReplace, find("a", longName.constData(), false), "ErrMessageLong" },
+            StepMethod::Replace, find("a", longName.constData(), false), "ErrMessageLong" },
         { "every row unchanged", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") },
-            MethodTag::FindAndReplace, find("q", "r", false), nullptr },
+            StepMethod::Replace, find("q", "r", false), nullptr },
         { "two rows onto one name", { QStringLiteral("a1.txt"), QStringLiteral("a2.txt") },
-            { QStringLiteral("a1.txt"), QStringLiteral("a2.txt") }, MethodTag::FindAndReplace,
+            { QStringLiteral("a1.txt"), QStringLiteral("a2.txt") }, StepMethod::Replace,
             find("[12]", "x", true), "ErrMessageDuplicate" },
         // A clash blocks the run though an unchanged row comes after it.
         { "a clash, then an unchanged row",
             { QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt") },
-            { QStringLiteral("a.txt"), QStringLiteral("c.txt") }, MethodTag::FindAndReplace,
+            { QStringLiteral("a.txt"), QStringLiteral("c.txt") }, StepMethod::Replace,
             find("a", "b", false), "ErrMessageExist" },
     };
     for (const Case& testCase : cases) {
@@ -313,7 +313,7 @@ TEST_F(VelnoControllerPreviewTest, RowsThatAnotherRowDecidesNameItInTheirTip)
     }
     auto c = env.startController();
     addFiles(*c, files, names);
-    choose(*c, MethodTag::SequentialNumber);
+    choose(*c, StepMethod::Number);
     c->myTxtfldSeqNumPrefix->setText(QString());
     c->myTxtfldSeqNumSuffix->setText(QString());
     setChecked(c->myBtnSeqNumPreserveExtension, true);
@@ -341,7 +341,7 @@ TEST_F(VelnoControllerPreviewTest, RowsThatAnotherRowDecidesNameItInTheirTip)
     others.createFiles({ QStringLiteral("a.txt"), QStringLiteral("b.txt") });
     auto d = env.startController();
     addFiles(*d, others, { QStringLiteral("a.txt"), QStringLiteral("b.txt") });
-    choose(*d, MethodTag::SequentialNumber);
+    choose(*d, StepMethod::Number);
     d->myTxtfldSeqNumPrefix->setText(QStringLiteral("n"));
     d->myTxtfldSeqNumStepValue->setText(QStringLiteral("0"));
     clickShowNewNames(*d);
@@ -433,32 +433,32 @@ TEST_F(VelnoControllerPreviewTest, WhatFeedsTheNamesMakesThePreviewStaleAndNothi
     struct Case
     {
         const char* what;
-        MethodTag method;
+        StepMethod method;
         Change change;
         bool stale;
     };
     const Case cases[] = {
-        { "the method", MethodTag::AddAtEnd, [](VelnoController& c) { choose(c, MethodTag::AddAtBeginning); },
+        { "the method", StepMethod::Append, [](VelnoController& c) { choose(c, StepMethod::Prepend); },
             true },
-        { "a switch of the panel", MethodTag::FindAndReplace,
+        { "a switch of the panel", StepMethod::Replace,
             [](VelnoController& c) { QTest::mouseClick(c.myBtnFindRepCaseInsensitive, Qt::LeftButton); },
             true },
-        { "the numbering's extension box", MethodTag::SequentialNumber,
+        { "the numbering's extension box", StepMethod::Number,
             [](VelnoController& c) {
                 setChecked(c.myBtnSeqNumPreserveExtension, false);
                 c.myCmbboxSeqNumExtension->setEditText(QStringLiteral("png"));
             },
             true },
-        { "a file added", MethodTag::AddAtEnd,
+        { "a file added", StepMethod::Append,
             [&files](VelnoController& c) { addFiles(c, files, { QStringLiteral("c.txt") }); }, true },
-        { "the order", MethodTag::SequentialNumber,
+        { "the order", StepMethod::Number,
             [](VelnoController& c) { chooseFromPopup(c.myPubtnSeqNumSort, SORT_BY_NAME_REVERSE); }, true },
-        { "a field of another panel", MethodTag::AddAtEnd,
+        { "a field of another panel", StepMethod::Append,
             [](VelnoController& c) { c.myTxtfldFindRepFindString->setText(QStringLiteral("zz")); }, false },
-        { "a switch of another panel", MethodTag::AddAtEnd,
+        { "a switch of another panel", StepMethod::Append,
             [](VelnoController& c) { QTest::mouseClick(c.myBtnFindRepCaseInsensitive, Qt::LeftButton); },
             false },
-        { "the intake switches", MethodTag::AddAtEnd,
+        { "the intake switches", StepMethod::Append,
             [](VelnoController& c) { QTest::mouseClick(c.myBtnAddFolders, Qt::LeftButton); }, false },
     };
     for (const Case& testCase : cases) {
@@ -489,7 +489,7 @@ TEST_F(VelnoControllerPreviewTest, PreviewAsYouTypeShowsTheNamesAMomentAfterTypi
     EXPECT_TRUE(c->myBtnPrefPreviewAsYouType->isChecked());
     EXPECT_EQ(c->previewTimer()->interval(), 400);
     addFiles(*c, files, { QStringLiteral("a.txt"), QStringLiteral("b.txt") });
-    choose(*c, MethodTag::AddAtBeginning);
+    choose(*c, StepMethod::Prepend);
     c->previewTimer()->setInterval(0);
     c->myWindowMain->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(c->myWindowMain));
@@ -528,7 +528,7 @@ TEST_F(VelnoControllerPreviewTest, RefusedRowsShowTheirReasonAndTheStatusLineSum
     auto c = env.startController();
     addFiles(
         *c, files, { QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt"), longName });
-    choose(*c, MethodTag::AddAtBeginning);
+    choose(*c, StepMethod::Prepend);
     c->myTxtfldAddCharCharacters->setText(QStringLiteral("y"));
     clickShowNewNames(*c);
     ASSERT_TRUE(c->myBtnRenameNow->isEnabled()) << c->myTxtfldStatusMessage->text().toStdString();
@@ -589,7 +589,7 @@ TEST_F(VelnoControllerPreviewTest, ANameTheFileSystemRefusesSaysWhichRuleInTheTi
     PretendExfat exfat;
     auto c = env.startController();
     addFiles(*c, files, { QStringLiteral("a.txt"), QStringLiteral("b.txt") });
-    choose(*c, MethodTag::FindAndReplace);
+    choose(*c, StepMethod::Replace);
     c->myTxtfldFindRepFindString->setText(QStringLiteral("a"));
     c->myTxtfldFindRepReplaceString->setText(QStringLiteral("x:y"));
     setChecked(c->myBtnFindRepRegularExpression, false);
@@ -729,7 +729,7 @@ TEST_F(VelnoControllerPreviewTest, RunWithFailuresCountsThemMarksTheRowsAndKeeps
         (clearAfterwards ? c->myBtnclPrefClearListAutomatically : c->myBtnclPrefQuitApplication)
             ->setChecked(true);
         addFiles(*c, files, names);
-        choose(*c, MethodTag::UpperCase);
+        choose(*c, StepMethod::Upper);
         setChecked(c->myBtnChangeCasesPreserveExtension, false);
         clickShowNewNames(*c);
         ASSERT_TRUE(c->myBtnRenameNow->isEnabled());

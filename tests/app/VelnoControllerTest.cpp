@@ -172,7 +172,7 @@ TEST_F(VelnoControllerTest, IntakeSwitchesAndTheNumberingExtensionBoxFollowTheir
         { c->myBtnRecursingFolder, [&] { return c->renamer().recursingFolder(); } },
         { c->myBtnSeqNumPreserveExtension, [&] { return !c->myCmbboxSeqNumExtension->isEnabled(); } },
     };
-    choose(*c, MethodTag::SequentialNumber);
+    choose(*c, StepMethod::Number);
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.box->objectName().toStdString());
         for (int click = 0; click < 2; ++click) {

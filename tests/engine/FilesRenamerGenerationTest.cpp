@@ -315,6 +315,36 @@ TEST(FilesRenamerGenerationTest, ARejectedExpressionMarksEveryRowAndKeepsItsName
     EXPECT_FALSE(renamer.actualRenamingAtIndex(1));
 }
 
+// The list goes through one interpreter; a row on which the expression runs
+// past the time limit is refused as timed out, the others as usual.
+TEST(FilesRenamerGenerationTest, ARowPastTheTimeLimitIsRefusedAsTimedOut)
+{
+    const QString endless = QString(40, u'a') + u".txt"_s;
+    EngineTestRows rows({ u"b.txt"_s, endless, u"ab.txt"_s }, QStringLiteral(VELNO_SHARE_DIR "/regex.pl"));
+    FilesRenamer& renamer = *rows.renamer;
+    renamer.setRegexTimeLimit(std::chrono::milliseconds(300));
+    EXPECT_EQ(renamer.regularExpressionFindString(u"^(.*a){30}|b"_s, u"c"_s, false, true, true),
+        PPS_INVALID_REGEXP);
+    EXPECT_EQ(rows.destinations(), (QStringList { u"c.txt"_s, QString(), u"ac.txt"_s }));
+    EXPECT_EQ(rows.states(), (QList<int> { PPS_VALID, PPS_INVALID_REGEXP, PPS_VALID }));
+    EXPECT_TRUE(renamer.pathPairAtIndex(1)->regexTimedOut());
+    EXPECT_FALSE(renamer.pathPairAtIndex(0)->regexTimedOut());
+
+    // A rejected expression is not a timed-out one.
+    EXPECT_EQ(renamer.regularExpressionFindString(u"(("_s, u"c"_s, false, true, true), PPS_INVALID_REGEXP);
+    EXPECT_FALSE(renamer.pathPairAtIndex(1)->regexTimedOut());
+}
+
+// A script that knows only the call of one name still renames every row.
+TEST(FilesRenamerGenerationTest, AScriptOfOneNameACallRunsOncePerRow)
+{
+    TestDir scripts;
+    scripts.createFile(u"old.pl"_s, "exit 2 unless @ARGV == 4; print \"n_$ARGV[0]\";");
+    EngineTestRows rows({ u"a.txt"_s, u"b.txt"_s }, scripts.absolute(u"old.pl"_s));
+    EXPECT_EQ(rows.renamer->regularExpressionFindString(u"x"_s, u"y"_s, false, true, true), PPS_VALID);
+    EXPECT_EQ(rows.destinations(), (QStringList { u"n_a.txt"_s, u"n_b.txt"_s }));
+}
+
 TEST(FilesRenamerGenerationTest, AnInterpreterThatCannotStartStopsTheRunAndPassesThrough)
 {
     TestDir scripts;

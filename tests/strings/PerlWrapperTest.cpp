@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <random>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -336,6 +337,198 @@ TEST(PerlWrapperTest, defaultScriptIsTheOneTheBuildInstalls)
     wrapper.setStringToBeFound(QStringLiteral("^f(\\d+)"));
     wrapper.setStringToBeReplacedWith(QStringLiteral("g_$1"));
     EXPECT_EQ(wrapper.replace(), QStringLiteral("g_0001.txt"));
+}
+
+// --- A whole list through one interpreter ---------------------------------
+
+struct Expression
+{
+    const char16_t* pattern;
+    const char16_t* replacement;
+};
+
+std::string describe(const RegexRowResult& result)
+{
+    switch (result.kind) {
+    case RegexRowResult::Replaced:
+        return "replaced: " + encodeFileName(result.text).toHex(' ').toStdString();
+    case RegexRowResult::Rejected:
+        return "rejected";
+    case RegexRowResult::TimedOut:
+        return "timed out";
+    case RegexRowResult::NotTried:
+        return "not tried";
+    }
+    return "?";
+}
+
+std::string describe(const std::vector<RegexRowResult>& results)
+{
+    std::string text;
+    for (const RegexRowResult& result : results) {
+        text += describe(result) + "; ";
+    }
+    return text;
+}
+
+// Names made of pieces that matter to the script: spaces, line ends,
+// letters with and without case, characters beyond the BMP, and bytes that
+// are no UTF-8 (a stray continuation, a cut sequence, an encoded surrogate).
+QStringList generatedNames(int count)
+{
+    const QByteArray pieces[]
+        = { "a", "A", "b", "1", "42", " ", "\n", ".", "_", "-", "$", "\\", "\xc3\xa9", "\xc3\x84", "\xc3\x9f",
+              "\xe6\x97\xa5", "\xf0\x90\x90\x80", "\xff", "\xc3", "\xed\xa0\x80", "img", "IMG", ".jpg" };
+    std::mt19937 random(20261218);
+    QStringList names;
+    for (int n = 0; n < count; ++n) {
+        QByteArray name;
+        const int length = int(random() % 7);
+        for (int i = 0; i < length; ++i) {
+            name += pieces[random() % std::size(pieces)];
+        }
+        names << decodeFileName(name);
+    }
+    return names;
+}
+
+// The same results as one call per text, on generated names and on the
+// patterns and replacements a user writes, bad ones too; the options go
+// round the expressions (one call per text costs some milliseconds).
+TEST(PerlWrapperTest, aWholeListGivesWhatOneCallPerTextGives)
+{
+    const Expression expressions[] = {
+        { u"a", u"x" },
+        { u"^(\\w)(\\w*)", u"\\u$1\\L$2" },
+        { u"(a|b)+", u"[$&]" },
+        { u"(?<first>.)(?<rest>.*)$", u"$+{rest}$+{first}" },
+        { u"\\d+", u"<${0}$1$10>" },
+        { u"(.)(.)?", u"\\U$2\\E$1" },
+        { u"\\s", u"_" },
+        { u"^", u"$" },
+        { u"$", u".bak" },
+        { u"", u"-" },
+        { u".", u"\\l$&" },
+        { u"[^\\x00-\\x7f]", u"?" },
+        { u"img_?(\\d*)", u"photo-$1" },
+        { u"\\n", u"\\\\n" },
+        { u"a", u"x\\" },
+        { u"(", u"x" },
+        { u"a{2,1}", u"x" },
+        { u"(?{ 1 })", u"x" },
+        { u"(?R)", u"x" },
+    };
+    QStringList names = generatedNames(14);
+    names << QString() << QStringLiteral("a\u0000b") << QString(700, u'a');
+
+    int options = 0;
+    for (const Expression& expression : expressions) {
+        options = (options + 1) % 4;
+        PerlWrapper wrapper(kScript);
+        wrapper.setStringToBeFound(QString::fromUtf16(expression.pattern));
+        wrapper.setStringToBeReplacedWith(QString::fromUtf16(expression.replacement));
+        wrapper.setOptionG(options & 1);
+        wrapper.setOptionI(options & 2);
+        SCOPED_TRACE(QStringLiteral("s/%1/%2/%3")
+                         .arg(QString::fromUtf16(expression.pattern),
+                             QString::fromUtf16(expression.replacement), wrapper.options())
+                         .toStdString());
+        const std::vector<RegexRowResult> batch = wrapper.replaceEach(names);
+        ASSERT_EQ(batch.size(), std::size_t(names.size()));
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            wrapper.setOriginalString(names[i]);
+            RegexRowResult once;
+            try {
+                once = { RegexRowResult::Replaced, wrapper.replace() };
+            } catch (const InvalidRegularExpressionException&) {
+                once = { RegexRowResult::Rejected, QString() };
+            }
+            EXPECT_EQ(describe(batch[std::size_t(i)]), describe(once))
+                << "name " << encodeFileName(names[i]).left(40).toHex(' ').toStdString();
+        }
+    }
+}
+
+TEST(PerlWrapperTest, aWholeListRejectsWhatCannotBeFramed)
+{
+    PerlWrapper wrapper(kScript);
+    wrapper.setStringToBeFound(QStringLiteral("a"));
+    wrapper.setStringToBeReplacedWith(QStringLiteral("x"));
+    const QStringList names = { QStringLiteral("a"), QStringLiteral("a\u0000a"), QStringLiteral("ba") };
+    EXPECT_EQ(describe(wrapper.replaceEach(names)), "replaced: 78; rejected; replaced: 62 78; ");
+
+    // Text the pattern multiplies past the output limit (64 MiB) is refused.
+    wrapper.setStringToBeReplacedWith(QString(100'000, u'x'));
+    wrapper.setOptionG(true);
+    EXPECT_EQ(describe(wrapper.replaceEach({ QString(700, u'a'), QStringLiteral("b") })),
+        "rejected; replaced: 62; ");
+
+    const QString withNul[] = { QStringLiteral("a\u0000"), QString() };
+    for (const QString& text : withNul) {
+        wrapper.setStringToBeFound(text.isEmpty() ? QStringLiteral("a") : text);
+        wrapper.setStringToBeReplacedWith(text.isEmpty() ? QStringLiteral("\u0000") : QStringLiteral("x"));
+        EXPECT_EQ(describe(wrapper.replaceEach(names)), "rejected; rejected; rejected; ");
+    }
+}
+
+// A pattern that backtracks without end: each text on which it runs past
+// the limit is stopped and named, the others keep their results, and after
+// the third such text of the list the rest is not tried at all.
+TEST(PerlWrapperTest, aWholeListGivesUpAfterThreeTextsPastTheLimit)
+{
+    const QString endless(40, u'a');
+    PerlWrapper wrapper(kScript);
+    wrapper.setStringToBeFound(QStringLiteral("(.*a){30}"));
+    wrapper.setStringToBeReplacedWith(QStringLiteral("x"));
+    wrapper.setTimeLimit(std::chrono::milliseconds(300));
+    const QStringList names = { QStringLiteral("b"), endless, QStringLiteral("c"), endless, endless,
+        QStringLiteral("d"), endless };
+    EXPECT_EQ(describe(wrapper.replaceEach(names)),
+        "replaced: 62; timed out; replaced: 63; timed out; timed out; not tried; not tried; ");
+
+    // One text past the limit, one call: its own exception, still a
+    // rejected expression to callers that know only that.
+    wrapper.setOriginalString(endless);
+    EXPECT_THROW(wrapper.replace(), RegularExpressionTimedOutException);
+}
+
+// Scripts that know only the call of one text (four arguments): the list
+// goes one call per text, with the results that call gives.
+TEST(PerlWrapperTest, aWholeListFallsBackToOneCallPerTextForOtherScripts)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        { "strict four arguments",
+            "exit 2 unless @ARGV == 4; exit 3 if $ARGV[0] eq 'bad'; print uc $ARGV[0];" },
+        { "any arguments", "exit 3 if $ARGV[0] eq 'bad'; print uc($ARGV[0]), ':', scalar @ARGV;" },
+        { "reads its input first", "my @in = <STDIN>; exit 3 if $ARGV[0] eq 'bad'; print uc $ARGV[0];" },
+        { "waits on a call it does not know",
+            "sleep 60 if @ARGV != 4; exit 3 if $ARGV[0] eq 'bad'; print uc $ARGV[0];" },
+        { "greets but no more",
+            "if (@ARGV == 1) { $| = 1; print \"velno-regex-batch 1\\0\"; sleep 60 } "
+            "exit 3 if $ARGV[0] eq 'bad'; print uc $ARGV[0];" },
+    };
+    test::TestDir dir;
+    const QStringList names = { QStringLiteral("one"), QStringLiteral("bad"), QStringLiteral("a\nb") };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PerlWrapper wrapper(writeScript(dir, QString::fromLatin1(c.name) + QStringLiteral(".pl"), c.body));
+        wrapper.setTimeLimit(std::chrono::milliseconds(500));
+        std::string expected;
+        for (const QString& name : names) {
+            wrapper.setOriginalString(name);
+            try {
+                expected += describe(RegexRowResult { RegexRowResult::Replaced, wrapper.replace() }) + "; ";
+            } catch (const InvalidRegularExpressionException&) {
+                expected += "rejected; ";
+            }
+        }
+        EXPECT_EQ(describe(wrapper.replaceEach(names)), expected);
+    }
 }
 
 } // namespace
