@@ -10,9 +10,11 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTimer>
 
 #include <algorithm>
 #include <iterator>
@@ -92,6 +94,29 @@ MethodPanels::MethodPanels(const Outlets& outlets, QStackedWidget* stack, QObjec
     linkStepper(o.myTxtfldRemvCharRangeNumOfChars, o.myStprRemvCharRangeNumOfChars);
     setUpNumberFields();
     watchInput();
+    o.myPubtnRenamingMethods->installEventFilter(this);
+}
+
+bool MethodPanels::eventFilter(QObject* watched, QEvent* event)
+{
+    // The closed popup changes its item on these keys and says so at once,
+    // inside its own key handling.
+    if (watched == myOutlets.myPubtnRenamingMethods && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            myBSteppingPopup = true;
+            QTimer::singleShot(0, this, [this] { myBSteppingPopup = false; });
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void MethodPanels::watchInput()
@@ -176,6 +201,7 @@ void MethodPanels::showPanel(int tag)
         { StepMethod::AddExtension, o.myViewAddOrReplaceExtension, o.myCmboxAddOrRepExtExtension },
         { StepMethod::ChangeExtension, o.myViewAddOrReplaceExtension, o.myCmboxAddOrRepExtExtension },
         { StepMethod::RemoveExtension, o.myViewRemoveExtension, nullptr },
+        { StepMethod::Template, o.myViewTemplate, o.myTxtfldTemplatePattern },
     };
     const Panel* panel = std::find_if(
         std::begin(panels), std::end(panels), [tag](const Panel& p) { return int(p.tag) == tag; });
@@ -183,6 +209,9 @@ void MethodPanels::showPanel(int tag)
         return;
     }
     myStack->setCurrentWidget(panel->view);
+    if (myBSteppingPopup) {
+        return;
+    }
     if (auto* field = qobject_cast<QLineEdit*>(panel->focus)) {
         field->selectAll();
         field->setFocus(Qt::OtherFocusReason);
@@ -262,7 +291,12 @@ RenameStep MethodPanels::currentStep() const
         a.text = extensionTyped(o.myCmboxAddOrRepExtExtension->currentText());
         break;
     case StepMethod::RemoveExtension:
+        break;
     case StepMethod::Template:
+        a.pattern = o.myTxtfldTemplatePattern->text();
+        a.firstNumber = intValueOf(o.myTxtfldTemplateFirstNumber->text());
+        a.stepValue = intValueOf(o.myTxtfldTemplateStepValue->text());
+        step.preservingExtension = isOn(o.myBtnTemplatePreserveExtension);
         break;
     }
     return step;
@@ -328,7 +362,12 @@ void MethodPanels::showStep(const RenameStep& step)
         o.myCmboxAddOrRepExtExtension->setCurrentText(a.text);
         break;
     case StepMethod::RemoveExtension:
+        break;
     case StepMethod::Template:
+        o.myTxtfldTemplatePattern->setText(a.pattern);
+        o.myTxtfldTemplateFirstNumber->setText(QString::number(a.firstNumber));
+        o.myTxtfldTemplateStepValue->setText(QString::number(a.stepValue));
+        setOn(o.myBtnTemplatePreserveExtension, step.preservingExtension);
         break;
     }
 }

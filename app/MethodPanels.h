@@ -26,7 +26,8 @@ public:
     // The tag of the popup's chosen item.
     StepMethod selectedMethod() const;
     // Shows the panel of TAG and puts the focus in its first field; a tag
-    // without a panel changes nothing.
+    // without a panel changes nothing. While the user steps through the
+    // closed Method popup with the keys, the focus stays on it.
     void showPanel(int tag);
     QWidget* shownPanel() const;
 
@@ -49,6 +50,9 @@ signals:
     // user or by code.
     void inputChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void watchInput();
     void linkStepper(QLineEdit* field, Stepper* stepper);
@@ -56,6 +60,7 @@ private:
 
     const Outlets& myOutlets;
     QStackedWidget* myStack;
+    bool myBSteppingPopup = false;
     SequentialNumberChecker* mySequentialNumberChecker = nullptr;
 };
 

@@ -85,6 +85,12 @@ struct Outlets
 
     // Ours, beyond the inventory.
     QCheckBox* myBtnPrefPreviewAsYouType = nullptr;
+    // The template method's panel, built in code (TemplatePanel).
+    QWidget* myViewTemplate = nullptr;
+    QLineEdit* myTxtfldTemplatePattern = nullptr;
+    QLineEdit* myTxtfldTemplateFirstNumber = nullptr;
+    QLineEdit* myTxtfldTemplateStepValue = nullptr;
+    QCheckBox* myBtnTemplatePreserveExtension = nullptr;
 };
 
 } // namespace velno

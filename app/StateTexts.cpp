@@ -32,6 +32,8 @@ const StateTexts stateTexts[] = {
         nullptr },
     // The row's own tip names the other row (see markOfPreviewRow).
     { PPS_DUPLICATE, "ErrMessageDuplicate", "RowReasonDuplicate", "SummaryDuplicate", nullptr },
+    // The row's own tip names the field (see markOfRow).
+    { PPS_MISSING_VALUE, "ErrMessageMissingValue", "RowReasonMissingValue", "SummaryMissingValue", nullptr },
     { PPS_NO_NAME, "ErrMessageNoName", nullptr, nullptr, nullptr },
 };
 

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -145,6 +146,11 @@ void VelnoController::connectActions()
     connect(myRecipeSteps, &RecipeSteps::failed, this, [this](const QString& message) {
         showErrorText(localizedStringForKey(QStringLiteral("ErrMessagePreset")).arg(message));
     });
+    // The main window is no dialog, so its default button needs this: Return
+    // in a field of the panels does what the button does.
+    for (QLineEdit* field : myBoxSettings->findChildren<QLineEdit*>()) {
+        connect(field, &QLineEdit::returnPressed, this, &VelnoController::showNewNames);
+    }
     connect(myBtnPrefPreviewAsYouType, &QCheckBox::toggled, this, &VelnoController::namesInputChanged);
     connect(mySldrPrefOpaqueLevel, &QSlider::valueChanged, this,
         [this] { setOpaqueLevelOfWindows(sliderFloatValue(mySldrPrefOpaqueLevel)); });
@@ -261,8 +267,18 @@ void VelnoController::addSourcePaths(const QStringList& absolutePaths)
     myProgress->reset();
     listChanged();
     if (added) {
-        myTxtfldStatusMessage->setText(intakeMessage(missing,
-            !present.isEmpty() && myFrRenamer->countOfAddedPaths() == rowsBefore, anyFolder, anyFile));
+        QString message = intakeMessage(missing,
+            !present.isEmpty() && myFrRenamer->countOfAddedPaths() == rowsBefore, anyFolder, anyFile);
+        const FilesRenamer::IntakeSkips& skips = myFrRenamer->intakeSkips();
+        if (!skips.isEmpty()) {
+            message += (message.isEmpty() ? QString() : QStringLiteral(" "))
+                + localizedStringForKey(QStringLiteral("MessageIntakeSkipped"))
+                      .arg(skips.hidden.size())
+                      .arg(skips.unreadable.size())
+                      .arg(skips.unreadableInWalks);
+        }
+        myStrIntakeNote = message;
+        myTxtfldStatusMessage->setText(message);
     }
 }
 
@@ -327,6 +343,7 @@ bool VelnoController::performDragToWindowOperation(const QMimeData* data)
 void VelnoController::clearList()
 {
     myTableModel->reloadData([this] { callingEngine([this] { myFrRenamer->clearRenamedPathPairs(); }); });
+    myStrIntakeNote.clear();
     listChanged();
 }
 

@@ -121,7 +121,10 @@ void VelnoController::previewDidEnd(const Recipe& recipe, int result, PreviewTri
     for (int row = 0; row < rows; ++row) {
         ++rowsByState[myFrRenamer->pathPairStateAtIndex(row)];
     }
-    myTxtfldStatusMessage->setText(refusalSummary(rowsByState, rows));
+    const QString summary = refusalSummary(rowsByState, rows);
+    myTxtfldStatusMessage->setText(summary.isEmpty() || myStrIntakeNote.isEmpty()
+            ? summary + myStrIntakeNote
+            : summary + u' ' + myStrIntakeNote);
     // A preview made while typing says what it found in the rows and the
     // status line; only the command opens the sheet, which would take the
     // focus from the field being typed in.
@@ -275,6 +278,11 @@ RowMark VelnoController::markOfRow(int row) const
     if (!myBShowingRunOutcomes) {
         if (RowMark tip = markOfPreviewRow(row); !tip.toolTip.isEmpty()) {
             return tip;
+        }
+        const QString missing = myFrRenamer->missingTemplateFieldAtIndex(row);
+        if (!missing.isEmpty()) {
+            return { RowMark::Refused,
+                localizedStringForKey(QStringLiteral("RowTipMissingValue")).arg(u'{' + missing + u'}') };
         }
         // A row never previewed has no name to refuse.
         QString reason

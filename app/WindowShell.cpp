@@ -1,4 +1,5 @@
 #include "app/WindowShell.h"
+#include "app/TemplatePanel.h"
 
 #include "app/ControlValues.h"
 #include "app/Outlets.h"
@@ -14,6 +15,7 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QLabel>
+#include <QShortcut>
 #include <QUrl>
 
 #include <cstdlib>
@@ -128,6 +130,7 @@ void WindowShell::loadInterface()
     o.myBtnclRemvCharRangeFromEnd = main.myBtnclRemvCharRangeFromEnd;
     o.myBtnRemvCharRangePreserveExtension = main.myBtnRemvCharRangePreserveExtension;
     o.myCmboxAddOrRepExtExtension = main.myCmboxAddOrRepExtExtension;
+    addTemplatePanel(o, myStackSettings);
 
     // The sheet belongs to the main window, so it moves and closes with it.
     o.myWindowErrorMessage = new QDialog(o.myWindowMain);
@@ -156,6 +159,17 @@ void WindowShell::loadInterface()
         connect(button, &QPushButton::clicked, this, [this, tag] { doUNICEF(tag); });
     }
     connect(donation.myBtnDonationClose, &QPushButton::clicked, o.myWindowDonation, &QWidget::close);
+
+    // Windows of their own, not dialogs: the keys that close a dialog.
+    for (const QKeySequence& key :
+        { QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter) }) {
+        connect(new QShortcut(key, o.myWindowDonation), &QShortcut::activated, o.myWindowDonation,
+            &QWidget::close);
+    }
+    for (const QKeySequence& key : { QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W) }) {
+        connect(new QShortcut(key, o.myWindowPreferences), &QShortcut::activated, o.myWindowPreferences,
+            &QWidget::close);
+    }
 
     applyItemTags(o.myPubtnRenamingMethods);
     applyItemTags(o.myPubtnSeqNumSort);

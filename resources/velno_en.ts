@@ -199,6 +199,14 @@
         <source>ColumnTitleNewStale</source>
         <translation>New Name (out of date)</translation>
     </message>
+    <message id="MessageIntakeSkipped">
+        <source>MessageIntakeSkipped</source>
+        <translation>Not added: %1 hidden, %2 folders that cannot be read, %3 unreadable folders inside.</translation>
+    </message>
+    <message id="ErrMessageUndoJournal">
+        <source>ErrMessageUndoJournal</source>
+        <translation>The journal could not record the undo, so this rename may be offered for undo again:</translation>
+    </message>
     <message id="RecipeStepsTitle">
         <source>RecipeStepsTitle</source>
         <translation>Steps</translation>
@@ -270,6 +278,50 @@
     <message id="MessageNothingAdded">
         <source>MessageNothingAdded</source>
         <translation>Nothing new was added: the items are in the list already, hidden, or not taken by the Add switches.</translation>
+    </message>
+    <message id="ErrMessageMissingValue">
+        <source>ErrMessageMissingValue</source>
+        <translation>A file lacks a value the pattern needs (a date taken, a tag). Those rows are left unticked; the tip of each says which field. Give the field an alternative, as in {date|modified}, or leave those files out.</translation>
+    </message>
+    <message id="RowReasonMissingValue">
+        <source>RowReasonMissingValue</source>
+        <translation>This file holds no value for a field of the pattern.</translation>
+    </message>
+    <message id="RowTipMissingValue">
+        <source>RowTipMissingValue</source>
+        <translation>Not renamed: this file holds no value for %1.</translation>
+    </message>
+    <message id="SummaryMissingValue">
+        <source>SummaryMissingValue</source>
+        <translation>%1 lacking a value of the pattern</translation>
+    </message>
+    <message id="TemplatePattern">
+        <source>TemplatePattern</source>
+        <translation>Pattern:</translation>
+    </message>
+    <message id="TemplatePatternTip">
+        <source>TemplatePatternTip</source>
+        <translation>Fields in braces, such as {date:%Y-%m-%d} or {track:02} - {title}; {a|b} takes the first that has a value; {{ and }} are braces.</translation>
+    </message>
+    <message id="TemplateFields">
+        <source>TemplateFields</source>
+        <translation>Fields</translation>
+    </message>
+    <message id="TemplateDateFormats">
+        <source>TemplateDateFormats</source>
+        <translation>Date Formats</translation>
+    </message>
+    <message id="TemplateFirstNumber">
+        <source>TemplateFirstNumber</source>
+        <translation>First number of {n}:</translation>
+    </message>
+    <message id="TemplateStepValue">
+        <source>TemplateStepValue</source>
+        <translation>Step of {n}:</translation>
+    </message>
+    <message id="TemplatePreserveExtension">
+        <source>TemplatePreserveExtension</source>
+        <translation>Preserve extension</translation>
     </message>
 </context>
 </TS>

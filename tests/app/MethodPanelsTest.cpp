@@ -80,8 +80,9 @@ TEST_F(MethodPanelsTest, MethodPopupShowsThePanelOfTheTagAndFocusesItsField)
         { StepMethod::AddExtension, c->myViewAddOrReplaceExtension, c->myCmboxAddOrRepExtExtension },
         { StepMethod::ChangeExtension, c->myViewAddOrReplaceExtension, c->myCmboxAddOrRepExtExtension },
         { StepMethod::RemoveExtension, c->myViewRemoveExtension, nullptr },
+        { StepMethod::Template, c->myViewTemplate, c->myTxtfldTemplatePattern },
     };
-    ASSERT_EQ(c->myPubtnRenamingMethods->count(), 14);
+    ASSERT_EQ(c->myPubtnRenamingMethods->count(), 15);
     for (const Case& testCase : cases) {
         SCOPED_TRACE(int(testCase.tag));
         c->myTblviewFilesList->setFocus();
@@ -100,9 +101,9 @@ TEST_F(MethodPanelsTest, MethodPopupShowsThePanelOfTheTagAndFocusesItsField)
             EXPECT_EQ(field->selectedText(), QStringLiteral("12"));
         }
     }
-    c->setRenamingKindViewToBox(14);
+    c->setRenamingKindViewToBox(15);
     c->setRenamingKindViewToBox(-1);
-    EXPECT_EQ(shownPanel(*c), c->myViewRemoveExtension);
+    EXPECT_EQ(shownPanel(*c), c->myViewTemplate);
 }
 
 TEST_F(MethodPanelsTest, StepperAndNumberFieldFollowEachOther)

@@ -13,6 +13,7 @@
 #include "platform/UserDefaults.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/FileManagerOverride.h"
+#include "tests/support/MetadataReaderOverride.h"
 #include "tests/support/TemporaryStateHome.h"
 
 #include <QAbstractItemModelTester>
@@ -27,6 +28,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -38,6 +40,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -155,8 +158,7 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
                 setChecked(c.myBtnRemvCharBegOrEndPreserveExtension, true);
             },
             { QStringLiteral("abcd.txt") } },
-        { "remove from the end, extension included", StepMethod::RemoveEnd,
-            { QStringLiteral("abcdef.txt") },
+        { "remove from the end, extension included", StepMethod::RemoveEnd, { QStringLiteral("abcdef.txt") },
             [](VelnoController& c) {
                 c.myTxtfldRemvCharBegOrEndNumberOfChars->setText(QStringLiteral("3"));
                 setChecked(c.myBtnRemvCharBegOrEndPreserveExtension, false);
@@ -184,8 +186,7 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
         { "an extension typed with its dot", StepMethod::AddExtension, { QStringLiteral("README") },
             [](VelnoController& c) { c.myCmboxAddOrRepExtExtension->setEditText(QStringLiteral(".jpg")); },
             { QStringLiteral("README.jpg") } },
-        { "numbering with an extension typed with its dot", StepMethod::Number,
-            { QStringLiteral("b.txt") },
+        { "numbering with an extension typed with its dot", StepMethod::Number, { QStringLiteral("b.txt") },
             [](VelnoController& c) {
                 setChecked(c.myBtnSeqNumPreserveExtension, false);
                 c.myCmbboxSeqNumExtension->setEditText(QStringLiteral(".png"));
@@ -197,6 +198,15 @@ TEST_F(VelnoControllerPreviewTest, EveryTagMakesItsEngineCallWithThePanelsValues
             { QStringLiteral("ab.png") } },
         { "remove the extension", StepMethod::RemoveExtension, { QStringLiteral("ab.txt") },
             [](VelnoController&) {}, { QStringLiteral("ab") } },
+        { "template, numbered, extension kept", StepMethod::Template,
+            { QStringLiteral("b.txt"), QStringLiteral("a.jpg") },
+            [](VelnoController& c) {
+                c.myTxtfldTemplatePattern->setText(QStringLiteral("{name}:{n:02}"));
+                c.myTxtfldTemplateFirstNumber->setText(QStringLiteral("5"));
+                c.myTxtfldTemplateStepValue->setText(QStringLiteral("2"));
+                setChecked(c.myBtnTemplatePreserveExtension, true);
+            },
+            { QStringLiteral("b:05.txt"), QStringLiteral("a:07.jpg") } },
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.what);
@@ -255,16 +265,15 @@ TEST_F(VelnoControllerPreviewTest, PreviewResultDecidesBetweenTheRenameButtonAnd
     };
     const Case cases[] = {
         { "an existing target", { QStringLiteral("a.txt"), QStringLiteral("b.txt") },
-            { QStringLiteral("a.txt") }, StepMethod::Replace, find("a", "b", false),
-            "ErrMessageExist" },
+            { QStringLiteral("a.txt") }, StepMethod::Replace, find("a", "b", false), "ErrMessageExist" },
         { "an invalid regular expression", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") },
             StepMethod::Replace, find("(", "b", true), "ErrMessageInvalidRegexp" },
-        { "a leading dot", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") },
-            StepMethod::Replace, find("a", ".", false), "ErrMessageDotBeginning" },
-        { "a slash in a name", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") },
-            StepMethod::Replace, find("a", "x/y", false), "ErrMessageInvalidCharacter" },
-        { "a name too long", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") },
-            StepMethod::Replace, find("a", longName.constData(), false), "ErrMessageLong" },
+        { "a leading dot", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") }, StepMethod::Replace,
+            find("a", ".", false), "ErrMessageDotBeginning" },
+        { "a slash in a name", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") }, StepMethod::Replace,
+            find("a", "x/y", false), "ErrMessageInvalidCharacter" },
+        { "a name too long", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") }, StepMethod::Replace,
+            find("a", longName.constData(), false), "ErrMessageLong" },
         { "every row unchanged", { QStringLiteral("a.txt") }, { QStringLiteral("a.txt") },
             StepMethod::Replace, find("q", "r", false), nullptr },
         { "two rows onto one name", { QStringLiteral("a1.txt"), QStringLiteral("a2.txt") },
@@ -273,8 +282,8 @@ TEST_F(VelnoControllerPreviewTest, PreviewResultDecidesBetweenTheRenameButtonAnd
         // A clash blocks the run though an unchanged row comes after it.
         { "a clash, then an unchanged row",
             { QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt") },
-            { QStringLiteral("a.txt"), QStringLiteral("c.txt") }, StepMethod::Replace,
-            find("a", "b", false), "ErrMessageExist" },
+            { QStringLiteral("a.txt"), QStringLiteral("c.txt") }, StepMethod::Replace, find("a", "b", false),
+            "ErrMessageExist" },
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.what);
@@ -565,6 +574,43 @@ TEST_F(VelnoControllerPreviewTest, RefusedRowsShowTheirReasonAndTheStatusLineSum
         text("MessageRowsRefused")
             .arg(QStringLiteral("3"), QStringLiteral("4"),
                 text("SummaryExist").arg(2) + QStringLiteral(", ") + text("SummaryLong").arg(1)));
+}
+
+TEST_F(VelnoControllerPreviewTest, TemplateRowsLackingAValueNameTheFieldInTheirTip)
+{
+    MediaMetadata dated;
+    dated.taken = QDateTime(QDate(2026, 7, 14), QTime(9, 31, 7), Qt::UTC);
+    MetadataReaderOverride reader({ { QStringLiteral("a.jpg"), dated } });
+    TestDir files;
+    files.createFiles({ QStringLiteral("a.jpg"), QStringLiteral("b.jpg") });
+    auto c = env.startController();
+    addFiles(*c, files, { QStringLiteral("a.jpg"), QStringLiteral("b.jpg") });
+    choose(*c, StepMethod::Template);
+    // The fields menu inserts at the cursor.
+    c->myTxtfldTemplatePattern->setText(QStringLiteral("shot "));
+    auto* fields = c->myWindowMain->findChild<QToolButton*>(QStringLiteral("myBtnTemplateFields"));
+    ASSERT_NE(fields, nullptr);
+    const QList<QAction*> actions = fields->menu()->actions();
+    const auto date = std::find_if(actions.begin(), actions.end(),
+        [](QAction* action) { return action->text().startsWith(QStringLiteral("{date:")); });
+    ASSERT_NE(date, actions.end());
+    (*date)->trigger();
+    EXPECT_EQ(c->myTxtfldTemplatePattern->text(), QStringLiteral("shot {date:%Y-%m-%d %H.%M.%S}"));
+
+    clickShowNewNames(*c);
+    clickOkay(*c);
+    EXPECT_EQ(newNames(*c), QStringList({ QStringLiteral("shot 2026-07-14 09.31.07.jpg"), QString() }));
+    EXPECT_FALSE(c->myBtnRenameNow->isEnabled());
+    const QModelIndex refused = c->tableModel()->index(1, FilesTableModel::ColumnNew);
+    EXPECT_EQ(
+        refused.data(Qt::ToolTipRole).toString(), text("RowTipMissingValue").arg(QStringLiteral("{date}")));
+
+    // A pattern that does not parse says why beneath the field.
+    auto* fault = c->myWindowMain->findChild<QLabel*>(QStringLiteral("myTxtfldTemplateFault"));
+    ASSERT_NE(fault, nullptr);
+    EXPECT_EQ(fault->text(), QString());
+    c->myTxtfldTemplatePattern->setText(QStringLiteral("{dat}"));
+    EXPECT_EQ(fault->text(), QStringLiteral("unknown field {dat}"));
 }
 
 // Every folder as exFAT, which folds case.
