@@ -121,6 +121,7 @@ public:
     static inline const QString recipeStepsKey = QStringLiteral("RecipeSteps");
     bool newNamesStale() const override;
     void showErrorMessageOfPathPairState(int state);
+    bool anyRowRegexTimedOut() const;
     void endOneRenaming() override;
     // Runs a moment after a rename run (afterRenamingDelay()): clears the
     // list or quits, as the preferences say, unless the run failed for some

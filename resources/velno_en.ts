@@ -19,6 +19,10 @@
         <source>ErrMessageInvalidRegexp</source>
         <translation>The regular expression is not valid.</translation>
     </message>
+    <message id="ErrMessageRegexpTimedOut">
+        <source>ErrMessageRegexpTimedOut</source>
+        <translation>The regular expression took too long: it ran for more than %1 seconds on a name and was stopped. After %2 such names the rest of the list is not tried.</translation>
+    </message>
     <message id="ErrMessageInvalidCharacter">
         <source>ErrMessageInvalidCharacter</source>
         <translation>One of the new names holds a character that a file name cannot hold.</translation>
@@ -146,6 +150,14 @@
     <message id="RowReasonInvalidRegexp">
         <source>RowReasonInvalidRegexp</source>
         <translation>The regular expression is not valid.</translation>
+    </message>
+    <message id="RowReasonRegexpTimedOut">
+        <source>RowReasonRegexpTimedOut</source>
+        <translation>Timed out: the regular expression took too long on this name.</translation>
+    </message>
+    <message id="RowReasonRegexpNotTried">
+        <source>RowReasonRegexpNotTried</source>
+        <translation>Not tried: the regular expression took too long on earlier names.</translation>
     </message>
     <message id="RowReasonUnknownState">
         <source>RowReasonUnknownState</source>
