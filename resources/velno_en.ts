@@ -247,6 +247,10 @@
         <source>PresetNameLabel</source>
         <translation>Preset name:</translation>
     </message>
+    <message id="PresetDeleteQuestion">
+        <source>PresetDeleteQuestion</source>
+        <translation>Delete the preset “%1”? Its file goes for good.</translation>
+    </message>
     <message id="ErrMessagePreset">
         <source>ErrMessagePreset</source>
         <translation>The preset could not be used: %1</translation>
