@@ -249,6 +249,9 @@ private:
     // The table marks what the last run did until the next preview.
     bool myBShowingRunOutcomes = false;
     bool myBLastRunFailed = false;
+    // What the intake passed over when the list was last added to, kept in
+    // the status line through the previews that follow.
+    QString myStrIntakeNote;
 };
 
 } // namespace velno

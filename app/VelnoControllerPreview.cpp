@@ -121,7 +121,10 @@ void VelnoController::previewDidEnd(const Recipe& recipe, int result, PreviewTri
     for (int row = 0; row < rows; ++row) {
         ++rowsByState[myFrRenamer->pathPairStateAtIndex(row)];
     }
-    myTxtfldStatusMessage->setText(refusalSummary(rowsByState, rows));
+    const QString summary = refusalSummary(rowsByState, rows);
+    myTxtfldStatusMessage->setText(summary.isEmpty() || myStrIntakeNote.isEmpty()
+            ? summary + myStrIntakeNote
+            : summary + u' ' + myStrIntakeNote);
     // A preview made while typing says what it found in the rows and the
     // status line; only the command opens the sheet, which would take the
     // focus from the field being typed in.

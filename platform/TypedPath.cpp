@@ -23,11 +23,38 @@ std::optional<QString> realPath(const QString& path)
     return result;
 }
 
+// An absolute path with no empty, "." or ".." segment and no trailing "/":
+// nearly every path typed or made, and already as the kernel reads it.
+bool isClean(const QString& path)
+{
+    const qsizetype size = path.size();
+    if (size < 2 || path[0] != u'/' || path[size - 1] == u'/') {
+        return false;
+    }
+    qsizetype segmentStart = 1;
+    for (qsizetype i = 1; i <= size; ++i) {
+        if (i < size && path[i] != u'/') {
+            continue;
+        }
+        const qsizetype length = i - segmentStart;
+        if (length == 0
+            || (path[segmentStart] == u'.'
+                && (length == 1 || (length == 2 && path[segmentStart + 1] == u'.')))) {
+            return false;
+        }
+        segmentStart = i + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<QString> absolutePathAsTheKernelReadsIt(const QString& path, const QString& workingDirectory)
 {
     const QString joined = path.startsWith(u'/') ? path : workingDirectory + u'/' + path;
+    if (isClean(joined)) {
+        return joined;
+    }
     QStringList segments = joined.split(u'/', Qt::SkipEmptyParts);
     if (segments.isEmpty()) {
         return u"/"_s;

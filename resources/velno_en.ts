@@ -199,6 +199,14 @@
         <source>ColumnTitleNewStale</source>
         <translation>New Name (out of date)</translation>
     </message>
+    <message id="MessageIntakeSkipped">
+        <source>MessageIntakeSkipped</source>
+        <translation>Not added: %1 hidden, %2 folders that cannot be read, %3 unreadable folders inside.</translation>
+    </message>
+    <message id="ErrMessageUndoJournal">
+        <source>ErrMessageUndoJournal</source>
+        <translation>The journal could not record the undo, so this rename may be offered for undo again:</translation>
+    </message>
     <message id="RecipeStepsTitle">
         <source>RecipeStepsTitle</source>
         <translation>Steps</translation>
