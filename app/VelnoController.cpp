@@ -267,8 +267,18 @@ void VelnoController::addSourcePaths(const QStringList& absolutePaths)
     myProgress->reset();
     listChanged();
     if (added) {
-        myTxtfldStatusMessage->setText(intakeMessage(missing,
-            !present.isEmpty() && myFrRenamer->countOfAddedPaths() == rowsBefore, anyFolder, anyFile));
+        QString message = intakeMessage(missing,
+            !present.isEmpty() && myFrRenamer->countOfAddedPaths() == rowsBefore, anyFolder, anyFile);
+        const FilesRenamer::IntakeSkips& skips = myFrRenamer->intakeSkips();
+        if (!skips.isEmpty()) {
+            message += (message.isEmpty() ? QString() : QStringLiteral(" "))
+                + localizedStringForKey(QStringLiteral("MessageIntakeSkipped"))
+                      .arg(skips.hidden.size())
+                      .arg(skips.unreadable.size())
+                      .arg(skips.unreadableInWalks);
+        }
+        myStrIntakeNote = message;
+        myTxtfldStatusMessage->setText(message);
     }
 }
 
@@ -333,6 +343,7 @@ bool VelnoController::performDragToWindowOperation(const QMimeData* data)
 void VelnoController::clearList()
 {
     myTableModel->reloadData([this] { callingEngine([this] { myFrRenamer->clearRenamedPathPairs(); }); });
+    myStrIntakeNote.clear();
     listChanged();
 }
 

@@ -121,6 +121,7 @@ public:
     static inline const QString recipeStepsKey = QStringLiteral("RecipeSteps");
     bool newNamesStale() const override;
     void showErrorMessageOfPathPairState(int state);
+    bool anyRowRegexTimedOut() const;
     void endOneRenaming() override;
     // Runs a moment after a rename run (afterRenamingDelay()): clears the
     // list or quits, as the preferences say, unless the run failed for some
@@ -249,6 +250,9 @@ private:
     // The table marks what the last run did until the next preview.
     bool myBShowingRunOutcomes = false;
     bool myBLastRunFailed = false;
+    // What the intake passed over when the list was last added to, kept in
+    // the status line through the previews that follow.
+    QString myStrIntakeNote;
 };
 
 } // namespace velno

@@ -121,7 +121,10 @@ void VelnoController::previewDidEnd(const Recipe& recipe, int result, PreviewTri
     for (int row = 0; row < rows; ++row) {
         ++rowsByState[myFrRenamer->pathPairStateAtIndex(row)];
     }
-    myTxtfldStatusMessage->setText(refusalSummary(rowsByState, rows));
+    const QString summary = refusalSummary(rowsByState, rows);
+    myTxtfldStatusMessage->setText(summary.isEmpty() || myStrIntakeNote.isEmpty()
+            ? summary + myStrIntakeNote
+            : summary + u' ' + myStrIntakeNote);
     // A preview made while typing says what it found in the rows and the
     // status line; only the command opens the sheet, which would take the
     // focus from the field being typed in.
@@ -168,9 +171,24 @@ void VelnoController::listChanged()
     namesInputChanged();
 }
 
+bool VelnoController::anyRowRegexTimedOut() const
+{
+    for (int row = 0; row < myFrRenamer->countOfAddedPaths(); ++row) {
+        if (myFrRenamer->pathPairAtIndex(row)->regexTimedOut()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void VelnoController::showErrorMessageOfPathPairState(int state)
 {
     QString text = sheetTextOfState(state);
+    if (state == PPS_INVALID_REGEXP && anyRowRegexTimedOut()) {
+        text = localizedStringForKey(QStringLiteral("ErrMessageRegexpTimedOut"))
+                   .arg(PerlWrapper::kDefaultTimeLimit.count() / 1000)
+                   .arg(PerlWrapper::kTimedOutTextsBeforeGivingUp);
+    }
     // The first row refused for this reason by its file system's rules says which.
     for (int row = 0; row < myFrRenamer->countOfAddedPaths(); ++row) {
         const RenamedPathPair* pair = myFrRenamer->pathPairAtIndex(row);
@@ -287,6 +305,10 @@ RowMark VelnoController::markOfRow(int row) const
         if (const QString rule = fileSystemRule(myFrRenamer->pathPairAtIndex(row));
             !reason.isEmpty() && !rule.isEmpty()) {
             reason = rule;
+        }
+        if (const RenamedPathPair* pair = myFrRenamer->pathPairAtIndex(row); pair && pair->regexTimedOut()) {
+            reason = localizedStringForKey(pair->regexNotTried() ? QStringLiteral("RowReasonRegexpNotTried")
+                                                                 : QStringLiteral("RowReasonRegexpTimedOut"));
         }
         return reason.isEmpty() ? RowMark {} : RowMark { RowMark::Refused, reason };
     }

@@ -31,6 +31,17 @@ QString skipsText(const UndoResult& result)
     return lines.join(u'\n');
 }
 
+// Why the journal could not record the undo, on lines of its own; empty
+// when it could.
+QString journalText(const UndoResult& result)
+{
+    if (result.journalError.isEmpty()) {
+        return QString();
+    }
+    return u'\n' + localizedStringForKey(QStringLiteral("ErrMessageUndoJournal")) + u'\n'
+        + result.journalError;
+}
+
 } // namespace
 
 void VelnoController::updateUndoShortcut()
@@ -85,7 +96,9 @@ void VelnoController::undoConfirmationDidEnd(int returnCode)
         myTxtfldStatusMessage->setText(localizedStringForKey(QStringLiteral("MessageNothingToUndo")));
     } else if (!result.skipped.empty()) {
         showErrorText(localizedStringForKey(QStringLiteral("ErrMessageUndoSkipped")).arg(result.restored)
-            + u'\n' + skipsText(result));
+            + u'\n' + skipsText(result) + journalText(result));
+    } else if (!result.journalError.isEmpty()) {
+        showErrorText(journalText(result).mid(1));
     } else {
         myTxtfldStatusMessage->setText(localizedStringForKey(QStringLiteral("MessageUndone")));
     }

@@ -51,8 +51,10 @@ int main(int argc, char** argv)
     // A logout or kill ends the program as a quit does, settings saved.
     const velno::TerminationSignals terminationSignals([&controller](int) { controller.terminate(); });
     controller.awakeFromNib();
-    for (const QString& path : commandLine.paths) {
-        controller.openFile(path);
+    // In one go, so that the status line tells what the whole command line
+    // brought that was passed over.
+    if (!commandLine.paths.isEmpty()) {
+        controller.addSourcePaths(commandLine.paths);
     }
     controller.applicationDidFinishLaunching();
     return QApplication::exec();

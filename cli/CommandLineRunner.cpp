@@ -396,6 +396,20 @@ std::optional<int> CommandLineRunner::runEngine(const CommandLineRequest& reques
     } else {
         renamer.addAbsoluteSourcePaths(paths);
     }
+    // The intake's rules stand; only nothing is passed over unsaid.
+    const FilesRenamer::IntakeSkips& skips = renamer.intakeSkips();
+    for (const QString& path : skips.hidden) {
+        print(myErr, u"velno-cli: skipped, hidden: "_s + displayText(path));
+    }
+    for (const QString& path : skips.unreadable) {
+        print(myErr, u"velno-cli: cannot read the folder, nothing in it taken in: "_s + displayText(path));
+    }
+    if (skips.unreadableInWalks > 0) {
+        print(myErr,
+            u"velno-cli: skipped "_s + QString::number(skips.unreadableInWalks)
+                + (skips.unreadableInWalks == 1 ? u" folder"_s : u" folders"_s)
+                + u" inside that could not be read"_s);
+    }
     if (request.sortOrder != 0) {
         renamer.sortPathPairsOrderBy(request.sortOrder);
     }

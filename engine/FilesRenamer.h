@@ -49,8 +49,21 @@ public:
     void setRecursingFolder(bool on) { myBRecursingFolder = on; }
     bool recursingFolder() const { return myBRecursingFolder; }
 
+    // What the last addAbsoluteSourcePaths passed over, for the front ends
+    // to tell: PATHs named that are hidden or are folders that cannot be
+    // read, and folders met in its walks that could not be read.
+    struct IntakeSkips
+    {
+        QStringList hidden;
+        QStringList unreadable;
+        int unreadableInWalks = 0;
+
+        bool isEmpty() const { return hidden.isEmpty() && unreadable.isEmpty() && unreadableInWalks == 0; }
+    };
+
     // Intake.
     void addAbsoluteSourcePaths(const QStringList& paths);
+    const IntakeSkips& intakeSkips() const { return myIntakeSkips; }
     void addAbsoluteSourceFilePath(const QString& path);
     void addAbsoluteSourceFolderPath(const QString& path);
 
@@ -191,6 +204,7 @@ private:
         const NameTemplate& pattern, const RenameStep& step, const QString& name, int index);
 
     RenamedPathPairContainer myRppcContainer;
+    IntakeSkips myIntakeSkips;
     bool myBAddingFiles = true;
     bool myBAddingFolders = false;
     bool myBRecursingFolder = true;

@@ -3,6 +3,8 @@
 #include "platform/FileManager.h"
 #include "platform/PathString.h"
 
+#include <algorithm>
+
 namespace velno {
 
 namespace {
@@ -28,6 +30,7 @@ qsizetype indexPastContents(const QStringList& entries, qsizetype index)
 
 void FilesRenamer::addAbsoluteSourcePaths(const QStringList& paths)
 {
+    myIntakeSkips = IntakeSkips();
     FileManager& fileManager = FileManager::defaultManager();
     for (const QString& path : paths) {
         bool isDirectory = false;
@@ -44,7 +47,11 @@ void FilesRenamer::addAbsoluteSourcePaths(const QStringList& paths)
 void FilesRenamer::addAbsoluteSourceFilePath(const QString& path)
 {
     const QString name = lastPathComponent(path);
-    if (isHiddenName(name) || !myBAddingFiles) {
+    if (!myBAddingFiles) {
+        return;
+    }
+    if (isHiddenName(name)) {
+        myIntakeSkips.hidden << path;
         return;
     }
     myRppcContainer.addRelativeSourcePaths(QStringList { name }, stringByDeletingLastPathComponent(path));
@@ -54,6 +61,7 @@ void FilesRenamer::addAbsoluteSourceFolderPath(const QString& path)
 {
     const QString name = lastPathComponent(path);
     if (isHiddenName(name)) {
+        myIntakeSkips.hidden << path;
         return;
     }
     // Every pair of the batch is relative to the folder's parent, so each
@@ -69,6 +77,16 @@ void FilesRenamer::addAbsoluteSourceFolderPath(const QString& path)
         // entry; a replaced file manager that does not tell is asked per entry.
         QList<bool> folders;
         const std::optional<QStringList> listing = fileManager.subpathsAtPath(path, &folders);
+        if (!listing) {
+            myIntakeSkips.unreadable << path;
+        }
+        // One below a hidden folder would never have been taken in.
+        for (const QString& unreadable : fileManager.unreadableFoldersOfLastWalk()) {
+            const QStringList components = unreadable.split(QLatin1Char('/'));
+            if (std::none_of(components.cbegin(), components.cend(), isHiddenName)) {
+                ++myIntakeSkips.unreadableInWalks;
+            }
+        }
         const QStringList entries = listing.value_or(QStringList());
         const bool kindsKnown = folders.size() == entries.size();
         batch.reserve(batch.size() + entries.size());

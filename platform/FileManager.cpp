@@ -71,6 +71,7 @@ struct WalkOutput
 {
     QStringList& paths;
     QList<bool>* kinds;
+    QStringList unreadableFolders {};
 };
 
 // Reads the folder open at fd (taking it over), then lists each entry and,
@@ -141,8 +142,8 @@ bool walkFolder(int fd, const QString& prefix, WalkOutput& out)
         if (entry.isFolder) {
             const int child = ::openat(
                 ::dirfd(dir), entry.folderBytes.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (child >= 0) {
-                walkFolder(child, entry.relative, out);
+            if (child < 0 || !walkFolder(child, entry.relative, out)) {
+                out.unreadableFolders.append(entry.relative);
             }
         }
     }
@@ -247,6 +248,7 @@ std::optional<QStringList> FileManager::subpathsAtPath(const QString& path)
 
 std::optional<QStringList> FileManager::subpathsAtPath(const QString& path, QList<bool>* isDirectory)
 {
+    myUnreadableFoldersOfLastWalk.clear();
     if (isDirectory) {
         isDirectory->clear();
     }
@@ -261,7 +263,9 @@ std::optional<QStringList> FileManager::subpathsAtPath(const QString& path, QLis
     }
     QStringList result;
     WalkOutput out { result, isDirectory };
-    if (!walkFolder(fd, QString(), out)) {
+    const bool walked = walkFolder(fd, QString(), out);
+    myUnreadableFoldersOfLastWalk = std::move(out.unreadableFolders);
+    if (!walked) {
         if (isDirectory) {
             isDirectory->clear();
         }

@@ -88,6 +88,9 @@ public:
     // time of the walk (a link to a folder counts as one), taken from the
     // listing itself so that the caller needs no stat per entry.
     virtual std::optional<QStringList> subpathsAtPath(const QString& path, QList<bool>* isDirectory);
+    // The sub-folders the last walk of this manager could not list, as
+    // paths below the folder walked.
+    const QStringList& unreadableFoldersOfLastWalk() const { return myUnreadableFoldersOfLastWalk; }
 
     virtual bool isFilePackageAtPath(const QString& path);
 
@@ -113,6 +116,9 @@ public:
     // item that the listing does not hold, that is, whether lookups fold case;
     // std::nullopt when the folder lists no name that tells.
     virtual std::optional<bool> caseFlippedNameResolves(const QString& folder);
+
+private:
+    QStringList myUnreadableFoldersOfLastWalk;
 
 protected:
     // Replaces the process-wide instance; nullptr restores the real one. The

@@ -19,6 +19,10 @@
         <source>ErrMessageInvalidRegexp</source>
         <translation>The regular expression is not valid.</translation>
     </message>
+    <message id="ErrMessageRegexpTimedOut">
+        <source>ErrMessageRegexpTimedOut</source>
+        <translation>The regular expression took too long: it ran for more than %1 seconds on a name and was stopped. After %2 such names the rest of the list is not tried.</translation>
+    </message>
     <message id="ErrMessageInvalidCharacter">
         <source>ErrMessageInvalidCharacter</source>
         <translation>One of the new names holds a character that a file name cannot hold.</translation>
@@ -147,6 +151,14 @@
         <source>RowReasonInvalidRegexp</source>
         <translation>The regular expression is not valid.</translation>
     </message>
+    <message id="RowReasonRegexpTimedOut">
+        <source>RowReasonRegexpTimedOut</source>
+        <translation>Timed out: the regular expression took too long on this name.</translation>
+    </message>
+    <message id="RowReasonRegexpNotTried">
+        <source>RowReasonRegexpNotTried</source>
+        <translation>Not tried: the regular expression took too long on earlier names.</translation>
+    </message>
     <message id="RowReasonUnknownState">
         <source>RowReasonUnknownState</source>
         <translation>This name cannot be used (state %1).</translation>
@@ -198,6 +210,14 @@
     <message id="ColumnTitleNewStale">
         <source>ColumnTitleNewStale</source>
         <translation>New Name (out of date)</translation>
+    </message>
+    <message id="MessageIntakeSkipped">
+        <source>MessageIntakeSkipped</source>
+        <translation>Not added: %1 hidden, %2 folders that cannot be read, %3 unreadable folders inside.</translation>
+    </message>
+    <message id="ErrMessageUndoJournal">
+        <source>ErrMessageUndoJournal</source>
+        <translation>The journal could not record the undo, so this rename may be offered for undo again:</translation>
     </message>
     <message id="RecipeStepsTitle">
         <source>RecipeStepsTitle</source>

@@ -10,12 +10,12 @@ namespace {
 TEST(LocalizedStringsTableTest, HoldsATextForEveryKeyAndGivesMissingKeysBack)
 {
     installLocalizedStringsTable();
-    const char* keys[]
-        = { "ErrMessageExist", "ErrMessageLong", "ErrMessageDotBeginning", "ErrMessageInvalidRegexp",
-              "ErrMessageInvalidCharacter", "MessageDone", "CheckWebURL", "UNICEFDonationURL", "UNICEFWebURL",
-              "AuthorsMailAddressForUNICEFDonation", "UndoConfirmOne", "UndoConfirmMany", "UndoConfirmButton",
-              "MessageUndone", "MessageNothingToUndo", "ErrMessageUndoSkipped", "ErrMessageUndoFailed",
-              "ErrMessageDuplicate", "RowTipDuplicate", "RowTipFreedBy" };
+    const char* keys[] = { "ErrMessageExist", "ErrMessageLong", "ErrMessageDotBeginning",
+        "ErrMessageInvalidRegexp", "ErrMessageInvalidCharacter", "MessageDone", "CheckWebURL",
+        "UNICEFDonationURL", "UNICEFWebURL", "AuthorsMailAddressForUNICEFDonation", "UndoConfirmOne",
+        "UndoConfirmMany", "UndoConfirmButton", "MessageUndone", "MessageNothingToUndo",
+        "ErrMessageUndoSkipped", "ErrMessageUndoFailed", "ErrMessageDuplicate", "RowTipDuplicate",
+        "RowTipFreedBy", "MessageIntakeSkipped", "ErrMessageUndoJournal" };
     for (const char* key : keys) {
         SCOPED_TRACE(key);
         const QString text = localizedStringForKey(QLatin1String(key));

@@ -88,6 +88,23 @@ TEST_F(VelnoControllerTest, DropOfFileNamesAddsThemByteForByte)
             QStringLiteral("photos/sub/b.txt") }));
 }
 
+TEST_F(VelnoControllerTest, PathsPassedOverByTheIntakeAreCountedInTheStatusLine)
+{
+    TestDir files;
+    files.createFiles({ QStringLiteral(".dotfile"), QStringLiteral(".dotdir/x"), QStringLiteral("a.txt") });
+    auto c = env.startController();
+    addFiles(*c, files, { QStringLiteral(".dotfile"), QStringLiteral(".dotdir"), QStringLiteral("a.txt") });
+    EXPECT_EQ(c->renamer().countOfAddedPaths(), 1);
+    EXPECT_EQ(c->myTxtfldStatusMessage->text(), text("MessageIntakeSkipped").arg(2).arg(0).arg(0));
+    // A preview that finds nothing to say leaves it there.
+    clickShowNewNames(*c);
+    EXPECT_EQ(c->myTxtfldStatusMessage->text(), text("MessageIntakeSkipped").arg(2).arg(0).arg(0));
+
+    files.createFile(QStringLiteral("b.txt"));
+    addFiles(*c, files, { QStringLiteral("b.txt") });
+    EXPECT_EQ(c->myTxtfldStatusMessage->text(), QString());
+}
+
 TEST_F(VelnoControllerTest, OpenPanelAddsItsChoiceOnlyWhenConfirmed)
 {
     TestDir files;

@@ -454,6 +454,30 @@ TEST_F(VelnoCliTest, RegexWithoutItsScriptsExitsFour)
     }
 }
 
+TEST_F(VelnoCliTest, HiddenAndUnreadablePathsPassedOverAreNamedOnStandardError)
+{
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root reads every folder";
+    }
+    dir.createFiles({ u".dotfile"_s, u"locked/a"_s, u"tree/b"_s, u"tree/shut/c"_s });
+    for (const char* folder : { "locked", "tree/shut" }) {
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.absolute(QLatin1String(folder))).constData(), 0), 0);
+    }
+    const CliResult result = cli({ u"upper"_s, u".dotfile"_s, u"locked"_s, u"tree"_s, u"--apply"_s });
+    for (const char* folder : { "locked", "tree/shut" }) {
+        ::chmod(QFile::encodeName(dir.absolute(QLatin1String(folder))).constData(), 0755);
+    }
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QString here = QDir(dir.path()).canonicalPath();
+    EXPECT_EQ(QString::fromUtf8(result.err).split(u'\n', Qt::SkipEmptyParts),
+        QStringList({ u"velno-cli: skipped, hidden: "_s + here + u"/.dotfile"_s,
+            u"velno-cli: cannot read the folder, nothing in it taken in: "_s + here + u"/locked"_s,
+            u"velno-cli: skipped 1 folder inside that could not be read"_s }));
+    EXPECT_EQ(dir.listing(),
+        QStringList({ u".dotfile"_s, u"locked/"_s, u"locked/a"_s, u"tree/"_s, u"tree/B"_s, u"tree/shut/"_s,
+            u"tree/shut/c"_s }));
+}
+
 TEST_F(VelnoCliTest, NamesWithSpacesNonAsciiAndLeadingDashes)
 {
     dir.createFile(u"-my file é.txt"_s, "x");

@@ -328,3 +328,48 @@ TEST(FilesRenamerIntakeTest, ANameThatIsNotUtf8IsTakenInAndRenamedByteForByte)
 
 } // namespace
 } // namespace velno
+
+namespace velno {
+namespace {
+
+// The rules of the intake stay (nothing hidden, nothing unreadable comes
+// in), but what a PATH named or a walk met and passed over is told.
+TEST(FilesRenamerIntakeTest, HiddenAndUnreadablePathsPassedOverAreTold)
+{
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root reads every folder";
+    }
+    test::TestDir dir;
+    dir.createFiles({ QStringLiteral(".dotfile"), QStringLiteral(".dotdir/a"), QStringLiteral("locked/b"),
+        QStringLiteral("tree/c"), QStringLiteral("tree/shut/d"), QStringLiteral("tree/open/shut/e"),
+        QStringLiteral("tree/.hidden/shut/f") });
+    const auto lock = [&dir](const QString& relative) {
+        return ::chmod(QFile::encodeName(dir.absolute(relative)).constData(), 0) == 0;
+    };
+    for (const QString& folder : { QStringLiteral("locked"), QStringLiteral("tree/shut"),
+             QStringLiteral("tree/open/shut"), QStringLiteral("tree/.hidden/shut") }) {
+        ASSERT_TRUE(lock(folder));
+    }
+    FilesRenamer renamer(nullptr);
+    renamer.addAbsoluteSourcePaths(
+        { dir.absolute(QStringLiteral(".dotfile")), dir.absolute(QStringLiteral(".dotdir")),
+            dir.absolute(QStringLiteral("locked")), dir.absolute(QStringLiteral("tree")) });
+    for (const QString& folder : { QStringLiteral("locked"), QStringLiteral("tree/shut"),
+             QStringLiteral("tree/open/shut"), QStringLiteral("tree/.hidden/shut") }) {
+        ::chmod(QFile::encodeName(dir.absolute(folder)).constData(), 0755);
+    }
+
+    EXPECT_EQ(relativeSources(renamer), QStringList { QStringLiteral("tree/c") });
+    const FilesRenamer::IntakeSkips& skips = renamer.intakeSkips();
+    EXPECT_EQ(skips.hidden,
+        QStringList({ dir.absolute(QStringLiteral(".dotfile")), dir.absolute(QStringLiteral(".dotdir")) }));
+    EXPECT_EQ(skips.unreadable, QStringList { dir.absolute(QStringLiteral("locked")) });
+    // The one below a hidden folder would never have come in: not counted.
+    EXPECT_EQ(skips.unreadableInWalks, 2);
+
+    renamer.addAbsoluteSourcePaths({ dir.absolute(QStringLiteral("tree/c")) });
+    EXPECT_TRUE(renamer.intakeSkips().isEmpty());
+}
+
+} // namespace
+} // namespace velno
