@@ -121,6 +121,7 @@ public:
     static inline const QString recipeStepsKey = QStringLiteral("RecipeSteps");
     bool newNamesStale() const override;
     void showErrorMessageOfPathPairState(int state);
+    bool anyRowRegexTimedOut() const;
     void endOneRenaming() override;
     // Runs a moment after a rename run (afterRenamingDelay()): clears the
     // list or quits, as the preferences say, unless the run failed for some
@@ -231,6 +232,8 @@ private:
     std::unique_ptr<RunProgress> myProgress;
     FilesAndFoldersDialog* myOpenPanel = nullptr;
     QMessageBox* myUndoConfirmation = nullptr;
+    // Where the open panel was last confirmed, for this session.
+    QString myStrLastOpenFolder;
     QAction* myActionUndoLastRename = nullptr;
 
     std::function<void()> myQuitHandler;

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -171,9 +172,24 @@ void VelnoController::listChanged()
     namesInputChanged();
 }
 
+bool VelnoController::anyRowRegexTimedOut() const
+{
+    for (int row = 0; row < myFrRenamer->countOfAddedPaths(); ++row) {
+        if (myFrRenamer->pathPairAtIndex(row)->regexTimedOut()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void VelnoController::showErrorMessageOfPathPairState(int state)
 {
     QString text = sheetTextOfState(state);
+    if (state == PPS_INVALID_REGEXP && anyRowRegexTimedOut()) {
+        text = localizedStringForKey(QStringLiteral("ErrMessageRegexpTimedOut"))
+                   .arg(PerlWrapper::kDefaultTimeLimit.count() / 1000)
+                   .arg(PerlWrapper::kTimedOutTextsBeforeGivingUp);
+    }
     // The first row refused for this reason by its file system's rules says which.
     for (int row = 0; row < myFrRenamer->countOfAddedPaths(); ++row) {
         const RenamedPathPair* pair = myFrRenamer->pathPairAtIndex(row);
@@ -220,8 +236,7 @@ void VelnoController::renameActually()
 
     myTxtfldStatusMessage->setText(myBLastRunFailed
             ? localizedStringForKey(QStringLiteral("MessageDoneWithFailures"))
-                  .arg(renamed)
-                  .arg(ticked - renamed)
+                  .arg(QLocale().toString(renamed), QLocale().toString(ticked - renamed))
             : localizedStringForKey(QStringLiteral("MessageDone")));
     QTimer::singleShot(myAfterRenamingDelay, this, &VelnoController::careForSomethingAfterRenaming);
     // The names shown are the ones just applied: nothing to rename again.
@@ -290,6 +305,10 @@ RowMark VelnoController::markOfRow(int row) const
         if (const QString rule = fileSystemRule(myFrRenamer->pathPairAtIndex(row));
             !reason.isEmpty() && !rule.isEmpty()) {
             reason = rule;
+        }
+        if (const RenamedPathPair* pair = myFrRenamer->pathPairAtIndex(row); pair && pair->regexTimedOut()) {
+            reason = localizedStringForKey(pair->regexNotTried() ? QStringLiteral("RowReasonRegexpNotTried")
+                                                                 : QStringLiteral("RowReasonRegexpTimedOut"));
         }
         return reason.isEmpty() ? RowMark {} : RowMark { RowMark::Refused, reason };
     }

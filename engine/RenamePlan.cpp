@@ -69,7 +69,7 @@ namespace {
 
 bool beginsWithDot(const QString& relativePath)
 {
-    return lastPathComponent(relativePath).startsWith(QLatin1Char('.'));
+    return QStringView(relativePath).mid(relativePath.lastIndexOf(u'/') + 1).startsWith(u'.');
 }
 
 // The rows of the list, by renaming index, as the review sees them.
@@ -263,13 +263,24 @@ std::vector<int> holdersOfNewNames(const ReviewRows& rows)
                 sourceKeys[std::size_t(other)], o.relativeSourcePath());
         });
     }
-    std::vector<int> holders(std::size_t(rows.count), -1);
+    std::vector<int> refused;
+    std::vector<PathKeys::Key> destinationKeys;
     for (int i = 0; i < rows.count; ++i) {
         const RenamedPathPair& pair = *rows.pairs[std::size_t(i)];
-        if (pair.pathPairState() != PPS_EXIST || beginsWithDot(pair.relativeDestinationPath())) {
-            continue;
+        if (pair.pathPairState() == PPS_EXIST && !beginsWithDot(pair.relativeDestinationPath())) {
+            refused.push_back(i);
+            destinationKeys.push_back(
+                keys.keyOf(pair.currentDirectoryPath(), pair.relativeDestinationPath()));
         }
-        const PathKeys::Key key = keys.keyOf(pair.currentDirectoryPath(), pair.relativeDestinationPath());
+    }
+    std::vector<int> holders(std::size_t(rows.count), -1);
+    for (std::size_t r = 0; r < refused.size(); ++r) {
+        if (r + std::size_t(ahead) < refused.size()) {
+            rowOfSource.prefetch(destinationKeys[r + std::size_t(ahead)].hash);
+        }
+        const int i = refused[r];
+        const RenamedPathPair& pair = *rows.pairs[std::size_t(i)];
+        const PathKeys::Key& key = destinationKeys[r];
         const int holder = rowOfSource.find(key.hash, [&](int other) {
             const RenamedPathPair& o = *rows.pairs[std::size_t(other)];
             return keys.sameKey(

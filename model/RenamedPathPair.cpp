@@ -140,9 +140,9 @@ void RenamedPathPair::setPathPairStateToDuplicate()
 
 PathPairState RenamedPathPair::setDestinationFreedByRun()
 {
-    myPpsState = lastPathComponent(myStrRelativeDestinationPath).startsWith(QLatin1Char('.'))
-        ? PPS_DOT_BEGINNING
-        : PPS_VALID;
+    const QStringView name
+        = QStringView(myStrRelativeDestinationPath).mid(myStrRelativeDestinationPath.lastIndexOf(u'/') + 1);
+    myPpsState = name.startsWith(u'.') ? PPS_DOT_BEGINNING : PPS_VALID;
     myBActualRenaming = myPpsState == PPS_VALID;
     return myPpsState;
 }

@@ -242,7 +242,6 @@ sub batch {
     my $flat = flat_pieces($pieces);
     my $clock = eval { require Time::HiRes; \&Time::HiRes::time };
     my $output = '';
-    my $count = 0;
     my $flushed = $clock ? $clock->() : 0;
     my $flush = sub {
         while (length $output) {
@@ -257,7 +256,7 @@ sub batch {
         $output .= $_[0];
         if ($each || length($output) >= 16384) {
             $flush->();
-        } elsif ($clock && ++$count % 16 == 0 && $clock->() - $flushed >= 0.02) {
+        } elsif ($clock && $clock->() - $flushed >= 0.02) {
             $flush->();
         }
     };

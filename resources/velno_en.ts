@@ -19,6 +19,10 @@
         <source>ErrMessageInvalidRegexp</source>
         <translation>The regular expression is not valid.</translation>
     </message>
+    <message id="ErrMessageRegexpTimedOut">
+        <source>ErrMessageRegexpTimedOut</source>
+        <translation>The regular expression took too long: it ran for more than %1 seconds on a name and was stopped. After %2 such names the rest of the list is not tried.</translation>
+    </message>
     <message id="ErrMessageInvalidCharacter">
         <source>ErrMessageInvalidCharacter</source>
         <translation>One of the new names holds a character that a file name cannot hold.</translation>
@@ -146,6 +150,14 @@
     <message id="RowReasonInvalidRegexp">
         <source>RowReasonInvalidRegexp</source>
         <translation>The regular expression is not valid.</translation>
+    </message>
+    <message id="RowReasonRegexpTimedOut">
+        <source>RowReasonRegexpTimedOut</source>
+        <translation>Timed out: the regular expression took too long on this name.</translation>
+    </message>
+    <message id="RowReasonRegexpNotTried">
+        <source>RowReasonRegexpNotTried</source>
+        <translation>Not tried: the regular expression took too long on earlier names.</translation>
     </message>
     <message id="RowReasonUnknownState">
         <source>RowReasonUnknownState</source>
@@ -326,6 +338,14 @@
     <message id="TemplatePreserveExtension">
         <source>TemplatePreserveExtension</source>
         <translation>Preserve extension</translation>
+    </message>
+    <message id="AboutTitle">
+        <source>AboutTitle</source>
+        <translation>About Velno</translation>
+    </message>
+    <message id="AboutText">
+        <source>AboutText</source>
+        <translation>&lt;p&gt;&lt;b&gt;Velno&lt;/b&gt; %1&lt;/p&gt;&lt;p&gt;A batch file renamer with a preview of every new name.&lt;/p&gt;&lt;p&gt;License: GPL-3.0-or-later. Velno is free software: you can redistribute it and/or modify it under the terms of the GNU General Public License, version 3 or any later version. It comes with no warranty.&lt;/p&gt;</translation>
     </message>
 </context>
 </TS>

@@ -310,6 +310,31 @@ TEST_F(VelnoControllerPreviewTest, PreviewResultDecidesBetweenTheRenameButtonAnd
     }
 }
 
+// A pattern that backtracks without end: its rows say they timed out, and
+// the sheet says the expression took too long, not that it is invalid.
+TEST_F(VelnoControllerPreviewTest, ARegularExpressionPastTheTimeLimitSaysSo)
+{
+    TestDir files;
+    const QString endless(40, u'a');
+    files.createFiles({ endless, QStringLiteral("b") });
+    auto c = env.startController();
+    addFiles(*c, files, { endless, QStringLiteral("b") });
+    c->renamer().setRegexTimeLimit(std::chrono::milliseconds(200));
+    choose(*c, StepMethod::Replace);
+    c->myTxtfldFindRepFindString->setText(QStringLiteral("(.*a){30}|b"));
+    c->myTxtfldFindRepReplaceString->setText(QStringLiteral("c"));
+    setChecked(c->myBtnFindRepRegularExpression, true);
+
+    clickShowNewNames(*c);
+    EXPECT_TRUE(c->myWindowErrorMessage->isVisible());
+    EXPECT_EQ(c->myTxtfldErrorMessage->text(), text("ErrMessageRegexpTimedOut").arg(10).arg(3));
+    const QAbstractItemModel* model = c->tableModel();
+    const int row = c->renamer().relativeSourcePathAtIndex(0).endsWith(endless) ? 0 : 1;
+    EXPECT_EQ(model->index(row, FilesTableModel::ColumnNew).data(Qt::ToolTipRole).toString(),
+        text("RowReasonRegexpTimedOut"));
+    EXPECT_FALSE(c->myBtnRenameNow->isEnabled());
+}
+
 // A swap, and two rows onto one name: the tip of each new name says which
 // other row decides it; the swap runs, the duplicates cannot be ticked.
 TEST_F(VelnoControllerPreviewTest, RowsThatAnotherRowDecidesNameItInTheirTip)
