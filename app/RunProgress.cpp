@@ -31,6 +31,7 @@ void RunProgress::start(int rows)
     // leaves it empty instead.
     myBar->setRange(0, std::max(rows, 1));
     myBar->setValue(0);
+    myBar->show();
     drawIfChanged();
 }
 
@@ -61,6 +62,7 @@ void RunProgress::showAllSteps()
 void RunProgress::reset()
 {
     myBar->setValue(0);
+    myBar->hide();
 }
 
 void RunProgress::drawIfChanged()

@@ -22,7 +22,8 @@ public:
     void step();
     // Gives the bar the steps counted since it was last set.
     void showAllSteps();
-    // An empty bar, as after a cleared list.
+    // An empty bar, as after a cleared list; hidden, since an empty bar
+    // looks like a text field.
     void reset();
 
 private:

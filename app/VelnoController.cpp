@@ -319,6 +319,12 @@ void VelnoController::openFiles()
     }
     myOpenPanel = new FilesAndFoldersDialog(myWindowMain);
     myOpenPanel->setAttribute(Qt::WA_DeleteOnClose);
+    // Room for the name, size, kind and date columns, in the folder last
+    // chosen from.
+    myOpenPanel->resize(myOpenPanel->sizeHint().expandedTo(QSize(860, 540)));
+    if (!myStrLastOpenFolder.isEmpty()) {
+        myOpenPanel->setDirectory(myStrLastOpenFolder);
+    }
     FilesAndFoldersDialog* panel = myOpenPanel;
     connect(panel, &QDialog::finished, this, [this, panel](int result) { openPanelDidEnd(panel, result); });
     panel->open();
@@ -330,6 +336,7 @@ void VelnoController::openPanelDidEnd(FilesAndFoldersDialog* panel, int returnCo
         myOpenPanel = nullptr;
     }
     if (returnCode == QDialog::Accepted) {
+        myStrLastOpenFolder = panel->directory().absolutePath();
         addSourcePaths(panel->filenames());
     }
 }

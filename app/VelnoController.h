@@ -232,6 +232,8 @@ private:
     std::unique_ptr<RunProgress> myProgress;
     FilesAndFoldersDialog* myOpenPanel = nullptr;
     QMessageBox* myUndoConfirmation = nullptr;
+    // Where the open panel was last confirmed, for this session.
+    QString myStrLastOpenFolder;
     QAction* myActionUndoLastRename = nullptr;
 
     std::function<void()> myQuitHandler;

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -236,8 +237,7 @@ void VelnoController::renameActually()
 
     myTxtfldStatusMessage->setText(myBLastRunFailed
             ? localizedStringForKey(QStringLiteral("MessageDoneWithFailures"))
-                  .arg(renamed)
-                  .arg(ticked - renamed)
+                  .arg(QLocale().toString(renamed), QLocale().toString(ticked - renamed))
             : localizedStringForKey(QStringLiteral("MessageDone")));
     QTimer::singleShot(myAfterRenamingDelay, this, &VelnoController::careForSomethingAfterRenaming);
     // The names shown are the ones just applied: nothing to rename again.

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -65,11 +66,11 @@ void VelnoController::undoLastRename()
         myTxtfldStatusMessage->setText(localizedStringForKey(QStringLiteral("MessageNothingToUndo")));
         return;
     }
-    const QString text = run->count == 1
-        ? localizedStringForKey(QStringLiteral("UndoConfirmOne"))
-        : localizedStringForKey(QStringLiteral("UndoConfirmMany")).arg(run->count);
-    myUndoConfirmation = new QMessageBox(
-        QMessageBox::Question, QString(), text, QMessageBox::Ok | QMessageBox::Cancel, myWindowMain);
+    const QString text = run->count == 1 ? localizedStringForKey(QStringLiteral("UndoConfirmOne"))
+                                         : localizedStringForKey(QStringLiteral("UndoConfirmMany"))
+                                               .arg(QLocale().toString(qlonglong(run->count)));
+    myUndoConfirmation = new QMessageBox(QMessageBox::Question, QStringLiteral("Velno"), text,
+        QMessageBox::Ok | QMessageBox::Cancel, myWindowMain);
     myUndoConfirmation->setObjectName(QStringLiteral("undoConfirmation"));
     myUndoConfirmation->button(QMessageBox::Ok)
         ->setText(localizedStringForKey(QStringLiteral("UndoConfirmButton")));
@@ -95,7 +96,8 @@ void VelnoController::undoConfirmationDidEnd(int returnCode)
     } else if (result.run.isEmpty()) {
         myTxtfldStatusMessage->setText(localizedStringForKey(QStringLiteral("MessageNothingToUndo")));
     } else if (!result.skipped.empty()) {
-        showErrorText(localizedStringForKey(QStringLiteral("ErrMessageUndoSkipped")).arg(result.restored)
+        showErrorText(localizedStringForKey(QStringLiteral("ErrMessageUndoSkipped"))
+                          .arg(QLocale().toString(qlonglong(result.restored)))
             + u'\n' + skipsText(result) + journalText(result));
     } else if (!result.journalError.isEmpty()) {
         showErrorText(journalText(result).mid(1));

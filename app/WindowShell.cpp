@@ -14,7 +14,10 @@
 
 #include <QDesktopServices>
 #include <QEvent>
+#include <QIcon>
 #include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
 #include <QShortcut>
 #include <QUrl>
 
@@ -179,6 +182,21 @@ void WindowShell::loadInterface()
         [this] { openLocalizedUrl(QStringLiteral("CheckWebURL")); });
     connect(main.actionDonation, &QAction::triggered, this, &WindowShell::showDonation);
     connect(main.actionPreferences, &QAction::triggered, this, &WindowShell::showPreferences);
+    connect(main.actionAbout, &QAction::triggered, this, &WindowShell::showAbout);
+
+    // The window manager shows these (the application's icon reaches only
+    // windows that have none of their own on some desktops).
+    const QIcon icon(QStringLiteral(":/icons/velno.png"));
+    for (QWidget* window :
+        { static_cast<QWidget*>(o.myWindowMain), o.myWindowPreferences, o.myWindowDonation }) {
+        window->setWindowIcon(icon);
+    }
+    // An empty bar looks like a text field: it shows only from a run on,
+    // keeping its room in the row meanwhile.
+    QSizePolicy barPolicy = o.myPidIndicator->sizePolicy();
+    barPolicy.setRetainSizeWhenHidden(true);
+    o.myPidIndicator->setSizePolicy(barPolicy);
+    o.myPidIndicator->hide();
 }
 
 void WindowShell::watchWindows()
@@ -242,7 +260,30 @@ void WindowShell::showMainWindow()
 
 void WindowShell::showPreferences()
 {
-    showAndActivate(myOutlets.myWindowPreferences);
+    QWidget* preferences = myOutlets.myWindowPreferences;
+    QWidget* main = myOutlets.myWindowMain;
+    // The first time, over the middle of the main window.
+    if (!myBPreferencesPlaced && main->isVisible()) {
+        preferences->adjustSize();
+        QRect frame = preferences->frameGeometry();
+        frame.moveCenter(main->frameGeometry().center());
+        preferences->move(frame.topLeft());
+    }
+    myBPreferencesPlaced = true;
+    showAndActivate(preferences);
+}
+
+void WindowShell::showAbout()
+{
+    auto* about = new QMessageBox(QMessageBox::NoIcon, localizedStringForKey(QStringLiteral("AboutTitle")),
+        localizedStringForKey(QStringLiteral("AboutText")).arg(QStringLiteral(VELNO_VERSION)),
+        QMessageBox::Ok, myOutlets.myWindowMain);
+    about->setObjectName(QStringLiteral("aboutBox"));
+    about->setIconPixmap(QIcon(QStringLiteral(":/icons/velno.png")).pixmap(64, 64));
+    about->setTextFormat(Qt::RichText);
+    about->setWindowModality(Qt::WindowModal);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->open();
 }
 
 void WindowShell::showDonation()
@@ -294,8 +335,8 @@ void WindowShell::restoreWindowFrames(const UserDefaults& store)
 {
     for (QWidget* window : { static_cast<QWidget*>(myOutlets.myWindowMain), myOutlets.myWindowPreferences }) {
         const QByteArray frame = store.dataForKey(windowFrameKey(frameAutosaveName(window)));
-        if (!frame.isEmpty()) {
-            window->restoreGeometry(frame);
+        if (!frame.isEmpty() && window->restoreGeometry(frame) && window == myOutlets.myWindowPreferences) {
+            myBPreferencesPlaced = true;
         }
     }
 }

@@ -51,6 +51,8 @@ public:
     // Over the middle of the main window, where it is seen at once.
     void showDonation();
     void showErrorText(const QString& text);
+    // Help > About: the version and the license, over the main window.
+    void showAbout();
     void okayErrorMessageWindow();
 
     void openLocalizedUrl(const QString& key);
@@ -82,6 +84,9 @@ private:
     Outlets& myOutlets;
     QStackedWidget* myStackSettings = nullptr;
     QLabel* myEmptyListHint = nullptr;
+    // Whether the preferences window has a place of its own yet (a stored
+    // frame or a first showing).
+    bool myBPreferencesPlaced = false;
     // The loaded interface files.
     std::unique_ptr<TransparentDraggedWindow> myMainWindowOwner;
     std::unique_ptr<QWidget> myPreferencesOwner;

@@ -34,7 +34,8 @@ int main(int argc, char** argv)
     // QApplication keeps a reference to this count for its whole life.
     int qtArgc = qtOptionsEnd;
     QApplication application(qtArgc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Velno"));
+    // No display name: Qt would append it to every window title
+    // ("Velno Preferences — Velno"); the titles name the program themselves.
     QApplication::setDesktopFileName(QStringLiteral("velno"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/velno.png")));
     // QApplication has taken its own options out of argv.

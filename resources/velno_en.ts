@@ -339,5 +339,13 @@
         <source>TemplatePreserveExtension</source>
         <translation>Preserve extension</translation>
     </message>
+    <message id="AboutTitle">
+        <source>AboutTitle</source>
+        <translation>About Velno</translation>
+    </message>
+    <message id="AboutText">
+        <source>AboutText</source>
+        <translation>&lt;p&gt;&lt;b&gt;Velno&lt;/b&gt; %1&lt;/p&gt;&lt;p&gt;A batch file renamer with a preview of every new name.&lt;/p&gt;&lt;p&gt;License: GPL-3.0-or-later. Velno is free software: you can redistribute it and/or modify it under the terms of the GNU General Public License, version 3 or any later version. It comes with no warranty.&lt;/p&gt;</translation>
+    </message>
 </context>
 </TS>

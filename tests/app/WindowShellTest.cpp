@@ -341,6 +341,41 @@ TEST_F(WindowShellTest, LinkCommandsOpenTheTextOfTheirKey)
             QUrl(QStringLiteral("https://velno.example.org/")) }));
 }
 
+TEST_F(WindowShellTest, TheWindowsAsAUserFindsThem)
+{
+    auto c = env.startController(launchTimeDrawing(false));
+    for (const QWidget* window :
+        { static_cast<QWidget*>(c->myWindowMain), c->myWindowPreferences, c->myWindowDonation }) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        EXPECT_FALSE(window->windowIcon().isNull());
+    }
+    EXPECT_EQ(c->myWindowPreferences->windowTitle(), QStringLiteral("Velno Preferences"));
+    // An empty bar would look like a text field; its room stays.
+    EXPECT_FALSE(c->myPidIndicator->isVisible());
+    EXPECT_TRUE(c->myPidIndicator->sizePolicy().retainSizeWhenHidden());
+
+    // Preferences and donation over the middle of the main window.
+    c->myWindowMain->setGeometry(200, 150, 800, 600);
+    c->myWindowDonation->close();
+    c->showDonation();
+    c->showPreferences();
+    for (const QWidget* window : { c->myWindowPreferences, c->myWindowDonation }) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        EXPECT_LE(
+            (window->frameGeometry().center() - c->myWindowMain->frameGeometry().center()).manhattanLength(),
+            8);
+    }
+
+    c->myWindowMain->findChild<QAction*>(QStringLiteral("actionAbout"))->trigger();
+    auto* about = c->myWindowMain->findChild<QMessageBox*>(QStringLiteral("aboutBox"));
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_EQ(about->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(about->text().contains(QStringLiteral(VELNO_TEST_VERSION))) << about->text().toStdString();
+    EXPECT_TRUE(about->text().contains(QStringLiteral("GPL-3.0-or-later")));
+    about->accept();
+}
+
 } // namespace
 } // namespace velno::test
 
