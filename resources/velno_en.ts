@@ -187,6 +187,10 @@
         <source>SummaryInvalidRegexp</source>
         <translation>%1 with a regular expression that is not valid</translation>
     </message>
+    <message id="SummaryRegexpTimedOut">
+        <source>SummaryRegexpTimedOut</source>
+        <translation>%1 on which the regular expression took too long</translation>
+    </message>
     <message id="RowReasonDuplicate">
         <source>RowReasonDuplicate</source>
         <translation>Another row would get the same new name.</translation>
