@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 
 namespace velno {
@@ -286,7 +287,7 @@ void RecipeSteps::fillPresetMenus()
                 [this, name](const QString& newName) { report(renamePreset(name, newName)); });
         });
         connect(myMenuDelete->addAction(name), &QAction::triggered, this,
-            [this, name] { report(deletePreset(name)); });
+            [this, name] { confirmDeletion(name); });
     }
 }
 
@@ -303,6 +304,23 @@ void RecipeSteps::askName(const QString& title, const QString& name, std::functi
     connect(dialog, &QInputDialog::textValueSelected, this,
         [done](const QString& value) { done(value.trimmed()); });
     dialog->open();
+}
+
+void RecipeSteps::confirmDeletion(const QString& name)
+{
+    // A preset may be all that is left of a recipe: deleting one asks first.
+    auto* box = new QMessageBox(QMessageBox::Question, localizedStringForKey(u"MenuDeletePreset"_s),
+        localizedStringForKey(u"PresetDeleteQuestion"_s).arg(name), QMessageBox::Ok | QMessageBox::Cancel,
+        myBox->window());
+    box->setObjectName(u"myWindowDeletePreset"_s);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    connect(box, &QMessageBox::finished, this, [this, name](int answer) {
+        if (answer == QMessageBox::Ok) {
+            report(deletePreset(name));
+        }
+    });
+    box->open();
 }
 
 void RecipeSteps::report(const std::optional<QString>& error)

@@ -80,6 +80,7 @@ private:
     QString titleOf(const RenameStep& step) const;
     void fillPresetMenus();
     void askName(const QString& title, const QString& name, std::function<void(const QString&)> done);
+    void confirmDeletion(const QString& name);
     void report(const std::optional<QString>& error);
 
     const QComboBox* myPopup;

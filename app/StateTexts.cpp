@@ -30,6 +30,8 @@ const StateTexts stateTexts[] = {
     { PPS_DOT_BEGINNING, "ErrMessageDotBeginning", "RowReasonDotBeginning", "SummaryDotBeginning", nullptr },
     { PPS_INVALID_REGEXP, "ErrMessageInvalidRegexp", "RowReasonInvalidRegexp", "SummaryInvalidRegexp",
         nullptr },
+    { kRowsRegexTimedOut, "ErrMessageRegexpTimedOut", "RowReasonRegexpTimedOut", "SummaryRegexpTimedOut",
+        nullptr },
     // The row's own tip names the other row (see markOfPreviewRow).
     { PPS_DUPLICATE, "ErrMessageDuplicate", "RowReasonDuplicate", "SummaryDuplicate", nullptr },
     // The row's own tip names the field (see markOfRow).

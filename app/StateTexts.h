@@ -17,7 +17,10 @@ QString sheetTextOfState(int state);
 // be renamed (or keeps its name), and for a row never previewed.
 QString reasonOfState(int state);
 // "3 of 21 rows cannot be renamed: 2 exist already, 1 too long", from the
-// count of rows in each refusing state; empty when none refuses.
+// count of rows in each refusing state; empty when none refuses. Rows whose
+// regular expression ran past the time limit count under
+// kRowsRegexTimedOut, not under their state.
+constexpr int kRowsRegexTimedOut = -1;
 QString refusalSummary(const std::map<int, int>& rowsByState, int rows);
 
 } // namespace velno

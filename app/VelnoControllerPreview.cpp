@@ -120,7 +120,8 @@ void VelnoController::previewDidEnd(const Recipe& recipe, int result, PreviewTri
     const int rows = myFrRenamer->countOfAddedPaths();
     std::map<int, int> rowsByState;
     for (int row = 0; row < rows; ++row) {
-        ++rowsByState[myFrRenamer->pathPairStateAtIndex(row)];
+        const bool timedOut = myFrRenamer->pathPairAtIndex(row)->regexTimedOut();
+        ++rowsByState[timedOut ? kRowsRegexTimedOut : myFrRenamer->pathPairStateAtIndex(row)];
     }
     const QString summary = refusalSummary(rowsByState, rows);
     myTxtfldStatusMessage->setText(summary.isEmpty() || myStrIntakeNote.isEmpty()

@@ -187,6 +187,10 @@
         <source>SummaryInvalidRegexp</source>
         <translation>%1 with a regular expression that is not valid</translation>
     </message>
+    <message id="SummaryRegexpTimedOut">
+        <source>SummaryRegexpTimedOut</source>
+        <translation>%1 on which the regular expression took too long</translation>
+    </message>
     <message id="RowReasonDuplicate">
         <source>RowReasonDuplicate</source>
         <translation>Another row would get the same new name.</translation>
@@ -266,6 +270,10 @@
     <message id="PresetNameLabel">
         <source>PresetNameLabel</source>
         <translation>Preset name:</translation>
+    </message>
+    <message id="PresetDeleteQuestion">
+        <source>PresetDeleteQuestion</source>
+        <translation>Delete the preset “%1”? Its file goes for good.</translation>
     </message>
     <message id="ErrMessagePreset">
         <source>ErrMessagePreset</source>

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -162,6 +163,27 @@ TEST_F(RecipeStepsTest, TheStepsComeBackAtStartAndABrokenPresetIsReported)
     EXPECT_TRUE(c->myTxtfldErrorMessage->text().contains(broken.fileName() + u": line 2"_s))
         << c->myTxtfldErrorMessage->text().toStdString();
     EXPECT_EQ(c->recipeSteps().steps().size(), 2u);
+
+    // Deleting asks first; only OK deletes.
+    const auto deleteFromMenu = [&] {
+        emit presets->aboutToShow();
+        for (QAction* action : presets->actions().at(3)->menu()->actions()) {
+            if (action->text() == u"tidy"_s) {
+                action->trigger();
+            }
+        }
+        return c->myWindowMain->findChild<QMessageBox*>(u"myWindowDeletePreset"_s);
+    };
+    QMessageBox* question = deleteFromMenu();
+    ASSERT_NE(question, nullptr);
+    question->button(QMessageBox::Cancel)->click();
+    EXPECT_TRUE(QFile::exists(presetFolder() + u"/tidy.json"_s));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !c->myWindowMain->findChild<QMessageBox*>(u"myWindowDeletePreset"_s); }));
+    question = deleteFromMenu();
+    ASSERT_NE(question, nullptr);
+    question->button(QMessageBox::Ok)->click();
+    EXPECT_FALSE(QFile::exists(presetFolder() + u"/tidy.json"_s));
 }
 
 } // namespace

@@ -332,6 +332,9 @@ TEST_F(VelnoControllerPreviewTest, ARegularExpressionPastTheTimeLimitSaysSo)
     const int row = c->renamer().relativeSourcePathAtIndex(0).endsWith(endless) ? 0 : 1;
     EXPECT_EQ(model->index(row, FilesTableModel::ColumnNew).data(Qt::ToolTipRole).toString(),
         text("RowReasonRegexpTimedOut"));
+    EXPECT_EQ(c->myTxtfldStatusMessage->text(),
+        text("MessageRowsRefused")
+            .arg(QStringLiteral("1"), QStringLiteral("2"), text("SummaryRegexpTimedOut").arg(1)));
     EXPECT_FALSE(c->myBtnRenameNow->isEnabled());
 }
 
