@@ -37,6 +37,9 @@ Stepper::Stepper(QWidget* parent)
     layout->addWidget(myUp);
     layout->addWidget(myDown);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Arrows have no text for a screen reader to say.
+    myUp->setAccessibleName(tr("Increase"));
+    myDown->setAccessibleName(tr("Decrease"));
     connect(myUp, &QToolButton::clicked, this, &Stepper::stepUp);
     connect(myDown, &QToolButton::clicked, this, &Stepper::stepDown);
 }

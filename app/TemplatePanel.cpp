@@ -70,6 +70,10 @@ void addTemplatePanel(Outlets& o, QStackedWidget* stack)
     row->addWidget(pattern, 1);
     row->addWidget(fields);
     form->addRow(text("TemplatePattern"), row);
+    // A row of a layout gets no buddy of its own.
+    if (auto* label = qobject_cast<QLabel*>(form->labelForField(row))) {
+        label->setBuddy(pattern);
+    }
 
     auto* fault = new QLabel(view);
     fault->setObjectName(QStringLiteral("myTxtfldTemplateFault"));

@@ -61,6 +61,7 @@ WindowShell::WindowShell(Outlets& outlets, QObject* parent)
 {
     loadInterface();
     watchWindows();
+    nameFieldsByTheirLabels();
 }
 
 WindowShell::~WindowShell()
@@ -197,6 +198,20 @@ void WindowShell::loadInterface()
     barPolicy.setRetainSizeWhenHidden(true);
     o.myPidIndicator->setSizePolicy(barPolicy);
     o.myPidIndicator->hide();
+}
+
+void WindowShell::nameFieldsByTheirLabels()
+{
+    // A screen reader names a field by its label; a combo box would say its
+    // chosen item instead.
+    for (QWidget* window : { static_cast<QWidget*>(myOutlets.myWindowMain), myOutlets.myWindowPreferences }) {
+        for (const QLabel* label : window->findChildren<QLabel*>()) {
+            QWidget* buddy = label->buddy();
+            if (buddy && buddy->accessibleName().isEmpty()) {
+                buddy->setAccessibleName(QString(label->text()).remove(u'&'));
+            }
+        }
+    }
 }
 
 void WindowShell::watchWindows()

@@ -80,6 +80,8 @@ protected:
 private:
     void loadInterface();
     void watchWindows();
+    // Every field with a label gets the label's text as its accessible name.
+    void nameFieldsByTheirLabels();
 
     Outlets& myOutlets;
     QStackedWidget* myStackSettings = nullptr;

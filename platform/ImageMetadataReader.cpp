@@ -127,6 +127,13 @@ public:
             if (!image.get()) {
                 return {};
             }
+            // The library's video parsers can run without end on one damaged
+            // box (a "ftyp" in a file named .png was met by the fuzz
+            // target); a video's recorded date is the audio tag library's
+            // to read.
+            if (image->mimeType().rfind("video/", 0) == 0) {
+                return {};
+            }
             return metadataOf(*image);
         } catch (...) {
             // Whatever the library throws on a damaged file, the file has no value.

@@ -317,7 +317,7 @@
     </message>
     <message id="TemplatePattern">
         <source>TemplatePattern</source>
-        <translation>Pattern:</translation>
+        <translation>&amp;Pattern:</translation>
     </message>
     <message id="TemplatePatternTip">
         <source>TemplatePatternTip</source>
@@ -333,11 +333,11 @@
     </message>
     <message id="TemplateFirstNumber">
         <source>TemplateFirstNumber</source>
-        <translation>First number of {n}:</translation>
+        <translation>First &amp;number of {n}:</translation>
     </message>
     <message id="TemplateStepValue">
         <source>TemplateStepValue</source>
-        <translation>Step of {n}:</translation>
+        <translation>S&amp;tep of {n}:</translation>
     </message>
     <message id="TemplatePreserveExtension">
         <source>TemplatePreserveExtension</source>

@@ -16,6 +16,7 @@
 #include "tests/support/TemporaryStateHome.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -374,6 +375,43 @@ TEST_F(WindowShellTest, TheWindowsAsAUserFindsThem)
     EXPECT_TRUE(about->text().contains(QStringLiteral(VELNO_TEST_VERSION))) << about->text().toStdString();
     EXPECT_TRUE(about->text().contains(QStringLiteral("GPL-3.0-or-later")));
     about->accept();
+}
+
+TEST_F(WindowShellTest, EveryFieldIsNamedByItsLabelAndEveryButtonHasAName)
+{
+    auto c = env.startController();
+    QList<QWidget*> fields { c->myPubtnRenamingMethods };
+    for (QWidget* field : c->myBoxSettings->findChildren<QWidget*>()) {
+        const bool comboBoxEditor = qobject_cast<QComboBox*>(field->parentWidget()) != nullptr;
+        if ((qobject_cast<QLineEdit*>(field) && !comboBoxEditor) || qobject_cast<QComboBox*>(field)) {
+            fields.append(field);
+        }
+    }
+    const QList<QLabel*> labels = c->myWindowMain->findChildren<QLabel*>();
+    for (QWidget* field : fields) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        const auto label = std::find_if(
+            labels.begin(), labels.end(), [field](const QLabel* l) { return l->buddy() == field; });
+        ASSERT_NE(label, labels.end()) << "no label names it";
+        EXPECT_TRUE((*label)->text().contains(u'&')) << "no mnemonic";
+        // A combo box's interface says its chosen item; its name is set.
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(
+            qobject_cast<QComboBox*>(field) ? field->accessibleName() : accessible->text(QAccessible::Name),
+            QString((*label)->text()).remove(u'&'));
+    }
+    for (QAbstractButton* button : c->myWindowMain->findChildren<QAbstractButton*>()) {
+        // Qt's own (the menu bar's overflow, the table's corner) are hidden.
+        if (qobject_cast<QComboBox*>(button->parentWidget()) || !button->isVisibleTo(c->myWindowMain)) {
+            continue;
+        }
+        SCOPED_TRACE(button->objectName().toStdString() + " " + button->metaObject()->className() + " in "
+            + button->parentWidget()->objectName().toStdString());
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty());
+    }
 }
 
 } // namespace
