@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace velno {
@@ -67,9 +68,21 @@ std::vector<MoveStep> orderMoves(const std::vector<int>& baseOrder, const std::v
 
 namespace {
 
+// Where the last component of a relative path begins. Inline: the review
+// asks it of every row twice or more, and the names are short.
+qsizetype lastComponentAt(QStringView relativePath)
+{
+    qsizetype at = relativePath.size();
+    while (at > 0 && relativePath[at - 1] != u'/') {
+        --at;
+    }
+    return at;
+}
+
 bool beginsWithDot(const QString& relativePath)
 {
-    return QStringView(relativePath).mid(relativePath.lastIndexOf(u'/') + 1).startsWith(u'.');
+    const qsizetype at = lastComponentAt(relativePath);
+    return at < relativePath.size() && relativePath[at] == u'.';
 }
 
 // The rows of the list, by renaming index, as the review sees them.
@@ -107,17 +120,19 @@ public:
     {
         std::uint64_t hash;
         int folder;
+        // Where the last component begins in the relative path.
+        int nameAt;
     };
 
     Key keyOf(const QString& directory, const QString& relative)
     {
-        const qsizetype slash = relative.lastIndexOf(u'/');
-        const QStringView name = QStringView(relative).mid(slash + 1);
-        enterFolder(directory, QStringView(relative).left(std::max<qsizetype>(slash, 0)));
+        const qsizetype nameAt = lastComponentAt(relative);
+        const QStringView name = QStringView(relative).mid(nameAt);
+        enterFolder(directory, QStringView(relative).left(std::max<qsizetype>(nameAt - 1, 0)));
         const FileSystemRules& rules = myFolderRules[std::size_t(myFolder)];
         const std::uint64_t nameHash
             = rules.isCaseInsensitive() ? hashOf(rules.comparisonKey(name.toString())) : hashOf(name);
-        return { (nameHash ^ std::uint64_t(myFolder)) * 0x9e3779b97f4a7c15ULL, myFolder };
+        return { (nameHash ^ std::uint64_t(myFolder)) * 0x9e3779b97f4a7c15ULL, myFolder, int(nameAt) };
     }
 
     bool sameKey(const Key& a, const QString& relativeA, const Key& b, const QString& relativeB) const
@@ -125,8 +140,8 @@ public:
         if (a.hash != b.hash || a.folder != b.folder) {
             return false;
         }
-        const QStringView nameA = QStringView(relativeA).mid(relativeA.lastIndexOf(u'/') + 1);
-        const QStringView nameB = QStringView(relativeB).mid(relativeB.lastIndexOf(u'/') + 1);
+        const QStringView nameA = QStringView(relativeA).mid(a.nameAt);
+        const QStringView nameB = QStringView(relativeB).mid(b.nameAt);
         const FileSystemRules& rules = myFolderRules[std::size_t(a.folder)];
         if (!rules.isCaseInsensitive()) {
             return nameA == nameB;
@@ -135,11 +150,26 @@ public:
     }
 
 private:
+    // Four characters at a time: names are short, and a character at a
+    // time was most of a key's cost.
     static std::uint64_t hashOf(QStringView text)
     {
-        std::uint64_t hash = 0xcbf29ce484222325ULL;
-        for (const QChar c : text) {
-            hash = (hash ^ c.unicode()) * 0x100000001b3ULL;
+        const char16_t* at = text.utf16();
+        qsizetype left = text.size();
+        std::uint64_t hash = 0xcbf29ce484222325ULL ^ std::uint64_t(left);
+        const auto mix = [&hash](std::uint64_t word) {
+            hash = (hash ^ word) * 0x9e3779b97f4a7c15ULL;
+            hash ^= hash >> 29;
+        };
+        for (; left >= 4; left -= 4, at += 4) {
+            std::uint64_t word;
+            std::memcpy(&word, at, sizeof word);
+            mix(word);
+        }
+        if (left > 0) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, at, std::size_t(left) * sizeof(char16_t));
+            mix(word);
         }
         return hash;
     }
@@ -149,7 +179,12 @@ private:
     // part gets one number.
     void enterFolder(const QString& directory, QStringView parent)
     {
-        if (myFolder >= 0 && directory == myLastDirectory && parent == myLastParent) {
+        // Rows of one folder share their directory's string: its data is
+        // compared only when it is another string.
+        const bool sameDirectory = (directory.constData() == myLastDirectory.constData()
+                                       && directory.size() == myLastDirectory.size())
+            || directory == myLastDirectory;
+        if (myFolder >= 0 && sameDirectory && parent == myLastParent) {
             return;
         }
         myLastDirectory = directory;
@@ -233,16 +268,38 @@ private:
     int myShift = 60;
 };
 
-// For each row refused as existing, the row whose item holds its new name
-// (-1 where no row's does). Empty when no row is refused so.
-std::vector<int> holdersOfNewNames(const ReviewRows& rows)
+// Whether a row refused as existing may yet be freed by a row that moves.
+bool mayBeFreed(const RenamedPathPair& pair)
 {
-    const bool anyExist = std::any_of(rows.pairs.begin(), rows.pairs.end(),
-        [](const RenamedPathPair* pair) { return pair->pathPairState() == PPS_EXIST; });
-    if (!anyExist) {
-        return {};
+    return pair.pathPairState() == PPS_EXIST && !beginsWithDot(pair.relativeDestinationPath());
+}
+
+// The key of every row's new name that the review compares: rows that
+// would move, and rows refused as existing, which go into REFUSED (folder
+// -1 for the others). Both passes share them.
+std::vector<PathKeys::Key> destinationKeysOf(
+    const ReviewRows& rows, PathKeys& keys, std::vector<int>& refused)
+{
+    std::vector<PathKeys::Key> destinationKeys(std::size_t(rows.count), PathKeys::Key { 0, -1, 0 });
+    for (int i = 0; i < rows.count; ++i) {
+        const RenamedPathPair& pair = *rows.pairs[std::size_t(i)];
+        const bool mayBe = mayBeFreed(pair);
+        if (mayBe) {
+            refused.push_back(i);
+        }
+        if (mayBe || pair.actualRenaming()) {
+            destinationKeys[std::size_t(i)]
+                = keys.keyOf(pair.currentDirectoryPath(), pair.relativeDestinationPath());
+        }
     }
-    PathKeys keys(rows.fileSystems);
+    return destinationKeys;
+}
+
+// For each row refused as existing, the row whose item holds its new name
+// (-1 where no row's does).
+std::vector<int> holdersOfNewNames(const ReviewRows& rows, PathKeys& keys,
+    const std::vector<PathKeys::Key>& destinationKeys, const std::vector<int>& refused)
+{
     std::vector<PathKeys::Key> sourceKeys;
     sourceKeys.reserve(std::size_t(rows.count));
     RowsByKey rowOfSource(rows.count);
@@ -263,24 +320,14 @@ std::vector<int> holdersOfNewNames(const ReviewRows& rows)
                 sourceKeys[std::size_t(other)], o.relativeSourcePath());
         });
     }
-    std::vector<int> refused;
-    std::vector<PathKeys::Key> destinationKeys;
-    for (int i = 0; i < rows.count; ++i) {
-        const RenamedPathPair& pair = *rows.pairs[std::size_t(i)];
-        if (pair.pathPairState() == PPS_EXIST && !beginsWithDot(pair.relativeDestinationPath())) {
-            refused.push_back(i);
-            destinationKeys.push_back(
-                keys.keyOf(pair.currentDirectoryPath(), pair.relativeDestinationPath()));
-        }
-    }
     std::vector<int> holders(std::size_t(rows.count), -1);
     for (std::size_t r = 0; r < refused.size(); ++r) {
         if (r + std::size_t(ahead) < refused.size()) {
-            rowOfSource.prefetch(destinationKeys[r + std::size_t(ahead)].hash);
+            rowOfSource.prefetch(destinationKeys[std::size_t(refused[r + std::size_t(ahead)])].hash);
         }
         const int i = refused[r];
         const RenamedPathPair& pair = *rows.pairs[std::size_t(i)];
-        const PathKeys::Key& key = destinationKeys[r];
+        const PathKeys::Key& key = destinationKeys[std::size_t(i)];
         const int holder = rowOfSource.find(key.hash, [&](int other) {
             const RenamedPathPair& o = *rows.pairs[std::size_t(other)];
             return keys.sameKey(
@@ -346,17 +393,15 @@ std::vector<bool> freedRows(
 // Rows that would move (ticked or freed) and share a new name, each with
 // the row it is related to: the first row wanting the name to the second,
 // the others to the first.
-QHash<int, int> duplicateRows(const ReviewRows& rows, const std::vector<bool>& freed)
+QHash<int, int> duplicateRows(const ReviewRows& rows, const PathKeys& keys,
+    const std::vector<PathKeys::Key>& destinationKeys, const std::vector<bool>& freed)
 {
-    PathKeys keys(rows.fileSystems);
     std::vector<int> moving;
-    std::vector<PathKeys::Key> destinationKeys(std::size_t(rows.count), PathKeys::Key { 0, -1 });
+    moving.reserve(std::size_t(rows.count));
     for (int i = 0; i < rows.count; ++i) {
         const RenamedPathPair& pair = *rows.pairs[std::size_t(i)];
         if (pair.actualRenaming() || (i < int(freed.size()) && freed[std::size_t(i)])) {
             moving.push_back(i);
-            destinationKeys[std::size_t(i)]
-                = keys.keyOf(pair.currentDirectoryPath(), pair.relativeDestinationPath());
         }
     }
     RowsByKey firstWithKey(int(moving.size()));
@@ -391,10 +436,16 @@ void RenamePlan::review(RenamedPathPairContainer& list)
     for (int i = 0; i < rows.count; ++i) {
         list.setRelatedRow(i, -1);
     }
-    const std::vector<int> holders = holdersOfNewNames(rows);
+    PathKeys keys(rows.fileSystems);
+    std::vector<int> refusedAsExisting;
+    const std::vector<PathKeys::Key> destinationKeys = destinationKeysOf(rows, keys, refusedAsExisting);
+    // Chains are looked for only when some row is refused as existing.
+    const std::vector<int> holders = refusedAsExisting.empty()
+        ? std::vector<int>()
+        : holdersOfNewNames(rows, keys, destinationKeys, refusedAsExisting);
     std::vector<bool> refused(std::size_t(rows.count), false);
     std::vector<bool> freed = holders.empty() ? std::vector<bool>() : freedRows(rows, holders, refused);
-    const QHash<int, int> duplicates = duplicateRows(rows, freed);
+    const QHash<int, int> duplicates = duplicateRows(rows, keys, destinationKeys, freed);
     if (!duplicates.isEmpty() && !holders.empty()) {
         // A chain whose holder is a duplicate does not move after all.
         for (auto it = duplicates.cbegin(); it != duplicates.cend(); ++it) {
