@@ -5,7 +5,6 @@
 #include "engine/NameList.h"
 #include "model/PathPairStateWord.h"
 #include "model/RenamedPathPair.h"
-#include "platform/FileManager.h"
 #include "platform/PathString.h"
 
 #include <QAction>
@@ -20,9 +19,6 @@ namespace velno {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Far beyond any list of names a user makes, and small enough to read whole.
-constexpr qsizetype maximumListSize = 256 * 1024 * 1024;
 
 QString lineNumbers(const QList<int>& lines)
 {
@@ -130,15 +126,13 @@ bool NamesByHand::importList(const QString& path)
 {
     myStrLastReport.clear();
     const QString name = lastPathComponent(path);
-    const std::optional<QByteArray> content
-        = FileManager::defaultManager().contentsAtPath(path, maximumListSize);
-    if (!content) {
+    const std::optional<NameListRead> list = readNameListFile(path);
+    if (!list) {
         myStrLastReport = u"The list “%1” cannot be read."_s.arg(name);
         emit reported(myStrLastReport);
         return false;
     }
-    const NameListRead read
-        = readNameList(*content, nameListDialectFor(name, *content), stringByDeletingLastPathComponent(path));
+    const NameListRead& read = *list;
     if (read.error) {
         myStrLastReport = read.error->line > 0
             ? u"Nothing was changed: line %1 of “%2” is wrong: %3."_s.arg(read.error->line)
@@ -148,35 +142,23 @@ bool NamesByHand::importList(const QString& path)
         return false;
     }
 
-    const QHash<QString, int> rows = myRenamer.indexesByAbsoluteSourcePath();
-    std::vector<std::pair<int, QString>> names;
-    QList<int> notInWindow;
-    for (const NameListEntry& entry : read.entries) {
-        const auto found = rows.constFind(entry.oldPath);
-        if (found == rows.constEnd()) {
-            notInWindow << entry.line;
-        } else {
-            names.emplace_back(*found, entry.newName);
-        }
-    }
+    const FilesRenamer::RowsOfList named = myRenamer.rowsNamedBy(read.entries);
+    const QList<int>& notInWindow = named.linesNotFound;
     if (!notInWindow.isEmpty()) {
         myStrLastReport = (notInWindow.size() == 1
                 ? u"Line %1 of “%2” names an item that is not in the list, so it was left out."_s
                 : u"Lines %1 of “%2” name items that are not in the list, so they were left out."_s)
                               .arg(lineNumbers(notInWindow), name);
     }
-    if (!names.empty()) {
+    if (!named.names.empty()) {
         int result = PPS_NO_NAME;
-        myModel->reloadData([&] {
-            myRenamer.keepOldNamesOfRowsWithoutNewName();
-            result = myRenamer.setDestinationsByHand(names);
-        });
+        myModel->reloadData([&] { result = myRenamer.setDestinationsFromList(named.names); });
         emit namesChanged(result);
     }
     if (!myStrLastReport.isEmpty()) {
         emit reported(myStrLastReport);
     }
-    return !names.empty();
+    return !named.names.empty();
 }
 
 bool NamesByHand::exportList(const QString& path) const

@@ -330,15 +330,11 @@ std::variant<std::vector<NameListEntry>, int> CommandLineRunner::readList(const 
 {
     const QString& typed = request.listSource;
     const std::optional<QString> path = absolutePathAsTheKernelReadsIt(typed, myStrWorkingDirectory);
-    // Far beyond any list of names, and small enough to read whole.
-    constexpr qsizetype maximumListSize = 256 * 1024 * 1024;
-    const std::optional<QByteArray> content
-        = path ? FileManager::defaultManager().contentsAtPath(*path, maximumListSize) : std::nullopt;
-    if (!content) {
+    std::optional<NameListRead> list = path ? readNameListFile(*path) : std::nullopt;
+    if (!list) {
         return usageError(u"the list cannot be read: "_s + typed);
     }
-    NameListRead read = readNameList(
-        *content, nameListDialectFor(*path, *content), stringByDeletingLastPathComponent(*path));
+    NameListRead& read = *list;
     if (read.error) {
         print(myErr,
             u"velno-cli: "_s + displayText(typed)
@@ -418,22 +414,12 @@ std::optional<int> CommandLineRunner::runEngine(const CommandLineRequest& reques
         renamer.setRegexBatching(false);
     }
     if (list) {
-        const QHash<QString, int> rows = renamer.indexesByAbsoluteSourcePath();
-        std::vector<std::pair<int, QString>> names;
-        names.reserve(list->size());
-        for (const NameListEntry& entry : *list) {
-            const auto found = rows.constFind(entry.oldPath);
-            if (found == rows.constEnd()) {
-                outcome->listLinesNotFound << entry.line;
-            } else {
-                names.emplace_back(*found, entry.newName);
-            }
-        }
-        if (!outcome->listLinesNotFound.isEmpty()) {
+        FilesRenamer::RowsOfList named = renamer.rowsNamedBy(*list);
+        if (!named.linesNotFound.isEmpty()) {
+            outcome->listLinesNotFound = std::move(named.linesNotFound);
             return std::nullopt;
         }
-        renamer.keepOldNamesOfRowsWithoutNewName();
-        outcome->result = renamer.setDestinationsByHand(names);
+        outcome->result = renamer.setDestinationsFromList(named.names);
     } else {
         outcome->result = renamer.makeRenamedFilenamesWithRecipe(recipe);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/NameList.h"
 #include "engine/NameTemplate.h"
 #include "engine/Recipe.h"
 #include "engine/RenamingMethod.h"
@@ -113,6 +114,17 @@ public:
     bool destinationSetByHandAtIndex(int index) const;
     // Every row's view index by its absolute source path.
     QHash<QString, int> indexesByAbsoluteSourcePath() const;
+    // A list's entries as the rows they name, and the lines of those whose
+    // old path is no row.
+    struct RowsOfList
+    {
+        std::vector<std::pair<int, QString>> names;
+        QList<int> linesNotFound;
+    };
+    RowsOfList rowsNamedBy(const std::vector<NameListEntry>& entries) const;
+    // A list's names given to their rows; the rows it does not name and that
+    // have no new name yet keep their own. The run result comes back.
+    int setDestinationsFromList(const std::vector<std::pair<int, QString>>& names);
 
     // Name generation; each returns the run result (a PathPairState). Each
     // entry point is a recipe of one step.

@@ -86,6 +86,28 @@ QHash<QString, int> FilesRenamer::indexesByAbsoluteSourcePath() const
     return indexes;
 }
 
+FilesRenamer::RowsOfList FilesRenamer::rowsNamedBy(const std::vector<NameListEntry>& entries) const
+{
+    const QHash<QString, int> rows = indexesByAbsoluteSourcePath();
+    RowsOfList named;
+    named.names.reserve(entries.size());
+    for (const NameListEntry& entry : entries) {
+        const auto found = rows.constFind(entry.oldPath);
+        if (found == rows.constEnd()) {
+            named.linesNotFound << entry.line;
+        } else {
+            named.names.emplace_back(*found, entry.newName);
+        }
+    }
+    return named;
+}
+
+int FilesRenamer::setDestinationsFromList(const std::vector<std::pair<int, QString>>& names)
+{
+    keepOldNamesOfRowsWithoutNewName();
+    return setDestinationsByHand(names);
+}
+
 bool FilesRenamer::keepsNameSetByHand(int index)
 {
     const RenamedPathPair* pair = myRppcContainer.pathPairAtViewIndex(index);

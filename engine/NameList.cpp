@@ -1,5 +1,6 @@
 #include "engine/NameList.h"
 
+#include "platform/FileManager.h"
 #include "platform/FileNameCodec.h"
 #include "platform/PathString.h"
 
@@ -350,6 +351,19 @@ NameListRead readNameList(const QByteArray& content, NameListDialect dialect, co
         read.entries.push_back(std::move(entry));
     }
     return read;
+}
+
+std::optional<NameListRead> readNameListFile(const QString& path)
+{
+    // Far beyond any list of names, and small enough to read whole.
+    constexpr qsizetype maximumListSize = 256 * 1024 * 1024;
+    const std::optional<QByteArray> content
+        = FileManager::defaultManager().contentsAtPath(path, maximumListSize);
+    if (!content) {
+        return std::nullopt;
+    }
+    return readNameList(
+        *content, nameListDialectFor(path, *content), stringByDeletingLastPathComponent(path));
 }
 
 QByteArray writeNameList(const std::vector<NameListRow>& rows)

@@ -62,6 +62,10 @@ NameListDialect nameListDialectFor(const QString& fileName, const QByteArray& co
 
 // folder: the absolute folder that relative old paths start from.
 NameListRead readNameList(const QByteArray& content, NameListDialect dialect, const QString& folder);
+// The list in the file at an absolute path, its dialect by its name or first
+// line, relative old paths from its folder; std::nullopt when the file cannot
+// be read (or is far too large to be a list).
+std::optional<NameListRead> readNameListFile(const QString& path);
 
 struct NameListRow
 {
