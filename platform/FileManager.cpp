@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -43,14 +44,45 @@ std::int64_t nanoseconds(const struct statx_timestamp& time)
     return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
+// The same bytes for the calls made once per row (a move, an existence
+// test, an identity): a path of ASCII shorter than PATH_MAX, nearly every
+// one, is copied to the stack, so that such a call makes no copy on the
+// heap. data() is nullptr for a path that toSystemPath refuses.
+class SystemPath
+{
+public:
+    explicit SystemPath(const QString& path)
+    {
+        const qsizetype size = path.size();
+        if (size > 0 && size < qsizetype(sizeof myBuffer) && copyAsciiRun(path, myBuffer, 1, 0x7F, 0) == size) {
+            myBuffer[size] = '\0';
+            myData = myBuffer;
+            return;
+        }
+        if (toSystemPath(path, myEncoded)) {
+            myData = myEncoded.constData();
+        }
+    }
+    SystemPath(const SystemPath&) = delete;
+    SystemPath& operator=(const SystemPath&) = delete;
+
+    const char* data() const { return myData; }
+    QByteArray bytes() const { return myData == myBuffer ? QByteArray(myBuffer) : myEncoded; }
+
+private:
+    char myBuffer[PATH_MAX];
+    QByteArray myEncoded;
+    const char* myData = nullptr;
+};
+
 bool statEntry(const QString& path, bool traverseLink, unsigned int mask, struct statx& result)
 {
-    QByteArray bytes;
-    if (!toSystemPath(path, bytes)) {
+    const SystemPath bytes(path);
+    if (!bytes.data()) {
         return false;
     }
     const int flags = AT_NO_AUTOMOUNT | (traverseLink ? 0 : AT_SYMLINK_NOFOLLOW);
-    return ::statx(AT_FDCWD, bytes.constData(), flags, mask, &result) == 0;
+    return ::statx(AT_FDCWD, bytes.data(), flags, mask, &result) == 0;
 }
 
 // --- walk -------------------------------------------------------------------
@@ -208,9 +240,9 @@ bool FileManager::fileExistsAtPath(const QString& path, bool* isDirectory)
     if (isDirectory) {
         *isDirectory = false;
     }
-    QByteArray bytes;
+    const SystemPath bytes(path);
     struct stat info;
-    if (!toSystemPath(path, bytes) || ::lstat(bytes.constData(), &info) != 0) {
+    if (!bytes.data() || ::lstat(bytes.data(), &info) != 0) {
         return false;
     }
     if (isDirectory) {
@@ -218,7 +250,7 @@ bool FileManager::fileExistsAtPath(const QString& path, bool* isDirectory)
             *isDirectory = true;
         } else if (S_ISLNK(info.st_mode)) {
             struct stat target;
-            *isDirectory = ::stat(bytes.constData(), &target) == 0 && S_ISDIR(target.st_mode);
+            *isDirectory = ::stat(bytes.data(), &target) == 0 && S_ISDIR(target.st_mode);
         }
     }
     return true;
@@ -226,19 +258,19 @@ bool FileManager::fileExistsAtPath(const QString& path, bool* isDirectory)
 
 bool FileManager::movePath(const QString& source, const QString& destination)
 {
-    QByteArray from;
-    QByteArray to;
-    if (!toSystemPath(source, from) || !toSystemPath(destination, to)) {
+    const SystemPath from(source);
+    const SystemPath to(destination);
+    if (!from.data() || !to.data()) {
         return false;
     }
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+    if (::renameat2(AT_FDCWD, from.data(), AT_FDCWD, to.data(), RENAME_NOREPLACE) == 0) {
         return true;
     }
     // EINVAL also means "a folder into itself"; the fallback fails on that too.
     if (errno != EINVAL && errno != ENOSYS) {
         return false;
     }
-    return detail::moveWithoutNoReplaceFlag(from, to);
+    return detail::moveWithoutNoReplaceFlag(from.bytes(), to.bytes());
 }
 
 std::optional<QStringList> FileManager::subpathsAtPath(const QString& path)
