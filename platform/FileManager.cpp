@@ -12,6 +12,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <thread>
+#include <typeinfo>
 #include <vector>
 
 #include <dirent.h>
@@ -332,7 +334,9 @@ std::optional<FileAttributes> FileManager::fileAttributesAtPath(const QString& p
     return attributes;
 }
 
-std::optional<FileIdentity> FileManager::identityAtPath(const QString& path)
+namespace {
+
+std::optional<FileIdentity> identityOfEntry(const QString& path)
 {
     struct statx info;
     if (!statEntry(path, false, STATX_INO | STATX_BTIME, info)) {
@@ -343,6 +347,46 @@ std::optional<FileIdentity> FileManager::identityAtPath(const QString& path)
     identity.inode = info.stx_ino;
     identity.birthTime = (info.stx_mask & STATX_BTIME) ? nanoseconds(info.stx_btime) : 0;
     return identity;
+}
+
+} // namespace
+
+std::optional<FileIdentity> FileManager::identityAtPath(const QString& path)
+{
+    return identityOfEntry(path);
+}
+
+std::vector<std::optional<FileIdentity>> FileManager::identitiesAtPaths(const QStringList& paths)
+{
+    std::vector<std::optional<FileIdentity>> identities(std::size_t(paths.size()));
+    // Below this many a thread costs more than it saves on a local disk.
+    constexpr qsizetype pathsPerThread = 4096;
+    constexpr qsizetype mostThreads = 4;
+    const qsizetype threads = std::min({ mostThreads, paths.size() / pathsPerThread,
+        qsizetype(std::max(1u, std::thread::hardware_concurrency())) });
+    if (typeid(*this) != typeid(FileManager) || threads < 2) {
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            identities[std::size_t(i)] = identityAtPath(paths[i]);
+        }
+        return identities;
+    }
+    // Each thread fills its own stretch; nothing else is shared but the
+    // paths, which are only read.
+    const auto fill = [&paths, &identities](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i) {
+            identities[std::size_t(i)] = identityOfEntry(paths[i]);
+        }
+    };
+    std::vector<std::thread> helpers;
+    const qsizetype stretch = (paths.size() + threads - 1) / threads;
+    for (qsizetype t = 1; t < threads; ++t) {
+        helpers.emplace_back(fill, t * stretch, std::min(paths.size(), (t + 1) * stretch));
+    }
+    fill(0, stretch);
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    return identities;
 }
 
 std::optional<QByteArray> FileManager::contentsAtPath(const QString& path, qsizetype maximumSize)
