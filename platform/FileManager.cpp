@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <dirent.h>
@@ -118,19 +121,45 @@ bool walkFolder(int fd, const QString& prefix, WalkOutput& out)
             added.folderBytes = QByteArray(name, length);
         }
     }
-    // The sort moves small keys, not the entries with their strings.
+    // The sort moves small keys, not the entries with their strings, and
+    // compares each name's natural sort key, made once, instead of parsing
+    // both names at every comparison: its first eight bytes as one number,
+    // nearly always enough, then the rest.
     struct SortKey
     {
-        QStringView name;
+        std::uint64_t head; // the key's first bytes, big-endian, zero-padded
+        std::uint32_t keyStart;
+        std::uint32_t keyLength; // kNoKey: naturalCompare decides
         std::size_t index;
     };
+    constexpr std::uint32_t kNoKey = UINT32_MAX;
     std::vector<SortKey> order;
     order.reserve(entries.size());
+    std::string keys;
+    keys.reserve(entries.size() * 16);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        order.push_back({ entries[i].name(), i });
+        const std::size_t keyStart = keys.size();
+        const bool keyed = appendNaturalSortKey(keys, entries[i].name()) && keys.size() < kNoKey;
+        std::uint64_t head = 0;
+        const std::size_t keyLength = keyed ? keys.size() - keyStart : 0;
+        for (std::size_t k = 0; k < 8; ++k) {
+            head = (head << 8) | (k < keyLength ? static_cast<unsigned char>(keys[keyStart + k]) : 0u);
+        }
+        order.push_back({ head, std::uint32_t(keyStart), keyed ? std::uint32_t(keyLength) : kNoKey, i });
     }
-    std::sort(order.begin(), order.end(), [](const SortKey& a, const SortKey& b) {
-        return naturalCompare(a.name, b.name, Qt::CaseSensitive) < 0;
+    std::sort(order.begin(), order.end(), [&keys, &entries](const SortKey& a, const SortKey& b) {
+        if (a.keyLength != kNoKey && b.keyLength != kNoKey) {
+            if (a.head != b.head) {
+                return a.head < b.head;
+            }
+            const int byKey = std::string_view(keys.data() + a.keyStart, a.keyLength)
+                                  .compare(std::string_view(keys.data() + b.keyStart, b.keyLength));
+            if (byKey != 0) {
+                return byKey < 0;
+            }
+            return entries[a.index].name().compare(entries[b.index].name(), Qt::CaseSensitive) < 0;
+        }
+        return naturalCompare(entries[a.index].name(), entries[b.index].name(), Qt::CaseSensitive) < 0;
     });
 
     for (const SortKey& key : order) {
