@@ -41,6 +41,43 @@ bool toSystemPath(const QString& path, QByteArray& bytes)
     return true;
 }
 
+// The same bytes for one system call, written into a buffer on the stack
+// where the path is ASCII and fits, as nearly every path is: no allocation
+// for the one existence test of each row a preview makes.
+class SystemPath
+{
+public:
+    explicit SystemPath(const QString& path)
+    {
+        const auto* units = reinterpret_cast<const char16_t*>(path.constData());
+        const qsizetype size = path.size();
+        if (size > 0 && size < qsizetype(sizeof myInPlace)) {
+            qsizetype i = 0;
+            for (; i < size && units[i] < 0x80 && units[i] != 0; ++i) {
+                myInPlace[i] = char(units[i]);
+            }
+            if (i == size) {
+                myInPlace[size] = '\0';
+                myBytes = myInPlace;
+                return;
+            }
+        }
+        if (toSystemPath(path, myEncoded)) {
+            myBytes = myEncoded.constData();
+        }
+    }
+    SystemPath(const SystemPath&) = delete;
+    SystemPath& operator=(const SystemPath&) = delete;
+
+    // nullptr for a path no system call may be given.
+    const char* bytes() const { return myBytes; }
+
+private:
+    char myInPlace[512];
+    QByteArray myEncoded;
+    const char* myBytes = nullptr;
+};
+
 std::int64_t nanoseconds(const struct statx_timestamp& time)
 {
     return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
@@ -237,9 +274,9 @@ bool FileManager::fileExistsAtPath(const QString& path, bool* isDirectory)
     if (isDirectory) {
         *isDirectory = false;
     }
-    QByteArray bytes;
+    const SystemPath bytes(path);
     struct stat info;
-    if (!toSystemPath(path, bytes) || ::lstat(bytes.constData(), &info) != 0) {
+    if (!bytes.bytes() || ::lstat(bytes.bytes(), &info) != 0) {
         return false;
     }
     if (isDirectory) {
@@ -247,7 +284,7 @@ bool FileManager::fileExistsAtPath(const QString& path, bool* isDirectory)
             *isDirectory = true;
         } else if (S_ISLNK(info.st_mode)) {
             struct stat target;
-            *isDirectory = ::stat(bytes.constData(), &target) == 0 && S_ISDIR(target.st_mode);
+            *isDirectory = ::stat(bytes.bytes(), &target) == 0 && S_ISDIR(target.st_mode);
         }
     }
     return true;
