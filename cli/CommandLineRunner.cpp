@@ -580,6 +580,11 @@ void CommandLineRunner::writeJson(const Outcome& outcome, const std::optional<Na
         appendBytes(json, stateNameText(row.state));
         appendBytes(json, "\", \"ticked\": ");
         appendBytes(json, row.ticked ? "true" : "false");
+        // Only on a row whose move failed for a reason the system gave, so
+        // the rows of every other run keep their fields as they were.
+        if (row.ticked && moveFailed(row.outcome) && row.outcome.error != 0) {
+            json += ", \"move_error\": " + jsonString(qt_error_string(row.outcome.error));
+        }
         if (outcome.templated) {
             json += ", \"fields\": {";
             for (std::size_t f = 0; f < row.fields.size(); ++f) {

@@ -266,8 +266,8 @@ RenameOutcome RenamedPathPair::renameOldPathToNewWithOutcome()
         return { RenameOutcome::NotTicked, QString() };
     }
     if (myPpsState == PPS_VALID) {
-        return { manager.movePath(source, destination) ? RenameOutcome::Renamed : RenameOutcome::Failed,
-            QString() };
+        const MoveResult move = manager.movePathTellingWhy(source, destination);
+        return { move.moved ? RenameOutcome::Renamed : RenameOutcome::Failed, QString(), move.error };
     }
 
     // Letter case only: through a free name beside the source, so that a
@@ -277,18 +277,19 @@ RenameOutcome RenamedPathPair::renameOldPathToNewWithOutcome()
     while (temporary == destination || manager.fileExistsAtPath(temporary)) {
         temporary = temporaryPathCandidate(source, ++n);
     }
-    if (!manager.movePath(source, temporary)) {
-        return { RenameOutcome::Failed, QString() };
+    if (const MoveResult away = manager.movePathTellingWhy(source, temporary); !away.moved) {
+        return { RenameOutcome::Failed, QString(), away.error };
     }
-    if (manager.movePath(temporary, destination)) {
+    const MoveResult on = manager.movePathTellingWhy(temporary, destination);
+    if (on.moved) {
         return { RenameOutcome::Renamed, QString() };
     }
     // Give the item its old name back rather than leave it under a name the
-    // user never chose.
+    // user never chose; the reason told is the refused move's.
     if (manager.movePath(temporary, source)) {
-        return { RenameOutcome::Failed, QString() };
+        return { RenameOutcome::Failed, QString(), on.error };
     }
-    return { RenameOutcome::FailedAtTemporaryName, temporary };
+    return { RenameOutcome::FailedAtTemporaryName, temporary, on.error };
 }
 
 ComparisonResult RenamedPathPair::compare(const RenamedPathPair& other) const

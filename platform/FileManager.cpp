@@ -232,8 +232,11 @@ bool moveWithoutNoReplaceFlag(const QByteArray& source, const QByteArray& destin
             if (::unlink(source.constData()) == 0) {
                 return true;
             }
-            // Keep the item under its old name only.
+            // Keep the item under its old name only, and the reason the
+            // unlink gave.
+            const int reason = errno;
             ::unlink(destination.constData());
+            errno = reason;
             return false;
         }
         // Only where no hard link can be made here (none on this file system,
@@ -243,7 +246,11 @@ bool moveWithoutNoReplaceFlag(const QByteArray& source, const QByteArray& destin
             return false;
         }
     }
-    if (::lstat(destination.constData(), &info) == 0 || errno != ENOENT) {
+    if (::lstat(destination.constData(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    if (errno != ENOENT) {
         return false;
     }
     return ::rename(source.constData(), destination.constData()) == 0;
@@ -295,6 +302,7 @@ bool FileManager::movePath(const QString& source, const QString& destination)
     QByteArray from;
     QByteArray to;
     if (!toSystemPath(source, from) || !toSystemPath(destination, to)) {
+        errno = EINVAL;
         return false;
     }
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
@@ -305,6 +313,17 @@ bool FileManager::movePath(const QString& source, const QString& destination)
         return false;
     }
     return detail::moveWithoutNoReplaceFlag(from, to);
+}
+
+MoveResult FileManager::movePathTellingWhy(const QString& source, const QString& destination)
+{
+    // Cleared first, so that an override failing without a system call
+    // leaves no earlier call's reason behind.
+    errno = 0;
+    if (movePath(source, destination)) {
+        return {};
+    }
+    return { false, errno };
 }
 
 std::optional<QStringList> FileManager::subpathsAtPath(const QString& path)
