@@ -91,7 +91,8 @@ bool FilesRenamer::renameOldPathsToNew()
         sources << pair.absoluteSourcePath();
         plan.push_back({ sources.back(), pair.absoluteDestinationPath(), std::nullopt });
     }
-    std::vector<std::optional<FileIdentity>> identities = FileManager::defaultManager().identitiesAtPaths(sources);
+    std::vector<std::optional<FileIdentity>> identities
+        = FileManager::defaultManager().identitiesAtPaths(sources);
     for (std::size_t i = 0; i < plan.size(); ++i) {
         plan[i].identity = identities[i];
     }

@@ -1,5 +1,7 @@
 #include "engine/JournalingFileManager.h"
 
+#include <cerrno>
+
 namespace velno {
 
 JournalingFileManager::JournalingFileManager(
@@ -136,7 +138,10 @@ bool JournalingFileManager::movePath(const QString& source, const QString& desti
     if (index < 0) {
         return myPrevious.movePath(source, destination);
     }
+    // The refusals below are the journal's, not the disk's: no errno stands
+    // for them, and the run's own message says why it stopped.
     if (myBFailed) {
+        errno = 0;
         return false;
     }
     if (destination == myPlan[std::size_t(index)].destination) {
@@ -145,6 +150,7 @@ bool JournalingFileManager::movePath(const QString& source, const QString& desti
     // A case-only pair's first move: the name is on disk before the item is.
     if (!myJournal.recordTemporaryName(index, destination)) {
         myBFailed = true;
+        errno = 0;
         return false;
     }
     if (!myPrevious.movePath(source, destination)) {

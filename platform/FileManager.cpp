@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <typeinfo>
 #include <vector>
@@ -47,44 +49,46 @@ std::int64_t nanoseconds(const struct statx_timestamp& time)
 }
 
 // The same bytes for the calls made once per row (a move, an existence
-// test, an identity): a path of ASCII shorter than PATH_MAX, nearly every
-// one, is copied to the stack, so that such a call makes no copy on the
-// heap. data() is nullptr for a path that toSystemPath refuses.
+// test, an identity): a path of ASCII that fits, nearly every one, is
+// copied to a buffer on the stack, so that such a call makes no copy on the
+// heap.
 class SystemPath
 {
 public:
     explicit SystemPath(const QString& path)
     {
         const qsizetype size = path.size();
-        if (size > 0 && size < qsizetype(sizeof myBuffer) && copyAsciiRun(path, myBuffer, 1, 0x7F, 0) == size) {
-            myBuffer[size] = '\0';
-            myData = myBuffer;
+        if (size > 0 && size < qsizetype(sizeof myInPlace)
+            && copyAsciiRun(path, myInPlace, 1, 0x7F, 0) == size) {
+            myInPlace[size] = '\0';
+            myBytes = myInPlace;
             return;
         }
         if (toSystemPath(path, myEncoded)) {
-            myData = myEncoded.constData();
+            myBytes = myEncoded.constData();
         }
     }
     SystemPath(const SystemPath&) = delete;
     SystemPath& operator=(const SystemPath&) = delete;
 
-    const char* data() const { return myData; }
-    QByteArray bytes() const { return myData == myBuffer ? QByteArray(myBuffer) : myEncoded; }
+    // nullptr for a path no system call may be given.
+    const char* bytes() const { return myBytes; }
+    QByteArray encoded() const { return myBytes == myInPlace ? QByteArray(myInPlace) : myEncoded; }
 
 private:
-    char myBuffer[PATH_MAX];
+    char myInPlace[512];
     QByteArray myEncoded;
-    const char* myData = nullptr;
+    const char* myBytes = nullptr;
 };
 
 bool statEntry(const QString& path, bool traverseLink, unsigned int mask, struct statx& result)
 {
     const SystemPath bytes(path);
-    if (!bytes.data()) {
+    if (!bytes.bytes()) {
         return false;
     }
     const int flags = AT_NO_AUTOMOUNT | (traverseLink ? 0 : AT_SYMLINK_NOFOLLOW);
-    return ::statx(AT_FDCWD, bytes.data(), flags, mask, &result) == 0;
+    return ::statx(AT_FDCWD, bytes.bytes(), flags, mask, &result) == 0;
 }
 
 // --- walk -------------------------------------------------------------------
@@ -152,19 +156,45 @@ bool walkFolder(int fd, const QString& prefix, WalkOutput& out)
             added.folderBytes = QByteArray(name, length);
         }
     }
-    // The sort moves small keys, not the entries with their strings.
+    // The sort moves small keys, not the entries with their strings, and
+    // compares each name's natural sort key, made once, instead of parsing
+    // both names at every comparison: its first eight bytes as one number,
+    // nearly always enough, then the rest.
     struct SortKey
     {
-        QStringView name;
+        std::uint64_t head; // the key's first bytes, big-endian, zero-padded
+        std::uint32_t keyStart;
+        std::uint32_t keyLength; // kNoKey: naturalCompare decides
         std::size_t index;
     };
+    constexpr std::uint32_t kNoKey = UINT32_MAX;
     std::vector<SortKey> order;
     order.reserve(entries.size());
+    std::string keys;
+    keys.reserve(entries.size() * 16);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        order.push_back({ entries[i].name(), i });
+        const std::size_t keyStart = keys.size();
+        const bool keyed = appendNaturalSortKey(keys, entries[i].name()) && keys.size() < kNoKey;
+        std::uint64_t head = 0;
+        const std::size_t keyLength = keyed ? keys.size() - keyStart : 0;
+        for (std::size_t k = 0; k < 8; ++k) {
+            head = (head << 8) | (k < keyLength ? static_cast<unsigned char>(keys[keyStart + k]) : 0u);
+        }
+        order.push_back({ head, std::uint32_t(keyStart), keyed ? std::uint32_t(keyLength) : kNoKey, i });
     }
-    std::sort(order.begin(), order.end(), [](const SortKey& a, const SortKey& b) {
-        return naturalCompare(a.name, b.name, Qt::CaseSensitive) < 0;
+    std::sort(order.begin(), order.end(), [&keys, &entries](const SortKey& a, const SortKey& b) {
+        if (a.keyLength != kNoKey && b.keyLength != kNoKey) {
+            if (a.head != b.head) {
+                return a.head < b.head;
+            }
+            const int byKey = std::string_view(keys.data() + a.keyStart, a.keyLength)
+                                  .compare(std::string_view(keys.data() + b.keyStart, b.keyLength));
+            if (byKey != 0) {
+                return byKey < 0;
+            }
+            return entries[a.index].name().compare(entries[b.index].name(), Qt::CaseSensitive) < 0;
+        }
+        return naturalCompare(entries[a.index].name(), entries[b.index].name(), Qt::CaseSensitive) < 0;
     });
 
     for (const SortKey& key : order) {
@@ -200,8 +230,11 @@ bool moveWithoutNoReplaceFlag(const QByteArray& source, const QByteArray& destin
             if (::unlink(source.constData()) == 0) {
                 return true;
             }
-            // Keep the item under its old name only.
+            // Keep the item under its old name only, and the reason the
+            // unlink gave.
+            const int reason = errno;
             ::unlink(destination.constData());
+            errno = reason;
             return false;
         }
         // Only where no hard link can be made here (none on this file system,
@@ -211,7 +244,11 @@ bool moveWithoutNoReplaceFlag(const QByteArray& source, const QByteArray& destin
             return false;
         }
     }
-    if (::lstat(destination.constData(), &info) == 0 || errno != ENOENT) {
+    if (::lstat(destination.constData(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    if (errno != ENOENT) {
         return false;
     }
     return ::rename(source.constData(), destination.constData()) == 0;
@@ -244,7 +281,7 @@ bool FileManager::fileExistsAtPath(const QString& path, bool* isDirectory)
     }
     const SystemPath bytes(path);
     struct stat info;
-    if (!bytes.data() || ::lstat(bytes.data(), &info) != 0) {
+    if (!bytes.bytes() || ::lstat(bytes.bytes(), &info) != 0) {
         return false;
     }
     if (isDirectory) {
@@ -252,7 +289,7 @@ bool FileManager::fileExistsAtPath(const QString& path, bool* isDirectory)
             *isDirectory = true;
         } else if (S_ISLNK(info.st_mode)) {
             struct stat target;
-            *isDirectory = ::stat(bytes.data(), &target) == 0 && S_ISDIR(target.st_mode);
+            *isDirectory = ::stat(bytes.bytes(), &target) == 0 && S_ISDIR(target.st_mode);
         }
     }
     return true;
@@ -262,17 +299,29 @@ bool FileManager::movePath(const QString& source, const QString& destination)
 {
     const SystemPath from(source);
     const SystemPath to(destination);
-    if (!from.data() || !to.data()) {
+    if (!from.bytes() || !to.bytes()) {
+        errno = EINVAL;
         return false;
     }
-    if (::renameat2(AT_FDCWD, from.data(), AT_FDCWD, to.data(), RENAME_NOREPLACE) == 0) {
+    if (::renameat2(AT_FDCWD, from.bytes(), AT_FDCWD, to.bytes(), RENAME_NOREPLACE) == 0) {
         return true;
     }
     // EINVAL also means "a folder into itself"; the fallback fails on that too.
     if (errno != EINVAL && errno != ENOSYS) {
         return false;
     }
-    return detail::moveWithoutNoReplaceFlag(from.bytes(), to.bytes());
+    return detail::moveWithoutNoReplaceFlag(from.encoded(), to.encoded());
+}
+
+MoveResult FileManager::movePathTellingWhy(const QString& source, const QString& destination)
+{
+    // Cleared first, so that an override failing without a system call
+    // leaves no earlier call's reason behind.
+    errno = 0;
+    if (movePath(source, destination)) {
+        return {};
+    }
+    return { false, errno };
 }
 
 std::optional<QStringList> FileManager::subpathsAtPath(const QString& path)

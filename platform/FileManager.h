@@ -33,6 +33,14 @@ struct FileIdentity
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+// Whether a move went through, and if not, why.
+struct MoveResult
+{
+    bool moved = true;
+    // The errno of the refusal; 0 where no reason is known.
+    int error = 0;
+};
+
 // What the kernel tells of the file system holding a folder.
 struct FolderFileSystem
 {
@@ -74,8 +82,12 @@ public:
 
     // Renames a file or a folder with its contents. Never replaces anything at
     // the target, not even an empty folder or a dangling link: fails, changing
-    // nothing, when anything exists there.
+    // nothing, when anything exists there. On failure errno holds the reason
+    // (EEXIST for an existing target, EINVAL for a path that names nothing);
+    // an override may fail leaving errno untouched.
     virtual bool movePath(const QString& source, const QString& destination);
+    // movePath, and on failure the errno it left, or 0 where it gave none.
+    MoveResult movePathTellingWhy(const QString& source, const QString& destination);
 
     // Every path below a folder, relative to it, at every depth, never
     // descending into a symbolic link met inside the walk. A link given

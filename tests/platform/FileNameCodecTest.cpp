@@ -119,7 +119,8 @@ TEST(FileNameCodecTest, AnAsciiRunIsCopiedUpToTheFirstUnitOutOfRange)
                 QString spoilt = text;
                 spoilt[at] = QChar(unit);
                 char out[64] = {};
-                ASSERT_EQ(copyAsciiRun(spoilt, out, 0x21, 0x7E, u'%'), at) << size << " " << at << " " << int(unit);
+                ASSERT_EQ(copyAsciiRun(spoilt, out, 0x21, 0x7E, u'%'), at)
+                    << size << " " << at << " " << int(unit);
                 EXPECT_EQ(QByteArray(out, at), text.left(at).toLatin1());
             }
         }
