@@ -147,7 +147,6 @@ struct CommandLineRunner::Row
     bool regexNotTried = false;
     bool ticked = false;
     RenameOutcome outcome;
-    QString absoluteSource;
     // Which rule of the file system refused the new name, in words; empty
     // where none did.
     QString refusal;
@@ -156,6 +155,13 @@ struct CommandLineRunner::Row
     QString missingField;
     std::vector<std::pair<QString, std::optional<QString>>> fields;
 };
+
+// Made only where it is shown: a preview prints the folder and the
+// relative path apart.
+QString CommandLineRunner::absoluteSourceOf(const Row& row)
+{
+    return stringByAppendingPathComponent(row.directory, row.source);
+}
 
 struct CommandLineRunner::Outcome
 {
@@ -370,7 +376,7 @@ void CommandLineRunner::writeCsv(const Outcome& outcome)
     std::vector<NameListRow> rows;
     rows.reserve(outcome.rows.size());
     for (const Row& row : outcome.rows) {
-        rows.push_back({ row.absoluteSource,
+        rows.push_back({ absoluteSourceOf(row),
             row.destination.isEmpty() ? QString()
                                       : stringByAppendingPathComponent(row.directory, row.destination),
             pathPairStateWord(row.state) });
@@ -450,7 +456,6 @@ std::optional<int> CommandLineRunner::runEngine(const CommandLineRequest& reques
         Row row;
         if (const RenamedPathPair* pair = renamer.pathPairAtIndex(i)) {
             row.directory = pair->currentDirectoryPath();
-            row.absoluteSource = pair->absoluteSourcePath();
             row.regexTimedOut = pair->regexTimedOut();
             row.regexNotTried = pair->regexNotTried();
             if (pair->nameRefusal()) {
@@ -472,13 +477,13 @@ std::optional<int> CommandLineRunner::runEngine(const CommandLineRequest& reques
             ++outcome->renamed;
         }
         if (row.ticked && moveFailed(row.outcome)) {
-            outcome->failed << row.absoluteSource;
+            outcome->failed << absoluteSourceOf(row);
             if (row.outcome.kind == RenameOutcome::FailedAtTemporaryName) {
                 outcome->leftAtTemporaryName
-                    << row.absoluteSource + u" is now named "_s + row.outcome.temporaryPath;
+                    << absoluteSourceOf(row) + u" is now named "_s + row.outcome.temporaryPath;
             }
         }
-        outcome->rows.push_back(row);
+        outcome->rows.push_back(std::move(row));
     }
     if (outcome->renamed > 0) {
         myStrDiskChange = u"the rename was done: "_s + QString::number(outcome->renamed) + u" renamed"_s;
@@ -557,29 +562,38 @@ void CommandLineRunner::writeJson(const Outcome& outcome, const std::optional<Na
     // Rows of one folder share its text: it is escaped once.
     const QString* lastDirectory = nullptr;
     QByteArray directoryJson;
+    bool tailMade = false;
+    int tailState = 0;
+    bool tailTicked = false;
+    QByteArray tail;
     for (const Row& row : outcome.rows) {
         if (!first) {
             appendBytes(json, ", ");
         }
         first = false;
         if (!lastDirectory || *lastDirectory != row.directory) {
-            directoryJson = jsonString(row.directory);
+            directoryJson = "{\"directory\": " + jsonString(row.directory) + ", \"source\": ";
             lastDirectory = &row.directory;
         }
-        appendBytes(json, "{\"directory\": ");
         appendBytes(json, directoryJson);
-        appendBytes(json, ", \"source\": ");
         appendJsonString(json, row.source);
         appendBytes(json, ", \"destination\": ");
         appendJsonString(json, row.destination);
-        appendBytes(json, ", \"state\": ");
-        char number[16];
-        appendBytes(json,
-            QByteArrayView(number, std::to_chars(number, number + sizeof number, row.state).ptr - number));
-        appendBytes(json, ", \"state_name\": \"");
-        appendBytes(json, stateNameText(row.state));
-        appendBytes(json, "\", \"ticked\": ");
-        appendBytes(json, row.ticked ? "true" : "false");
+        // The state and the tick, the same for most rows, are written once
+        // for each change.
+        if (!tailMade || row.state != tailState || row.ticked != tailTicked) {
+            tail = ", \"state\": ";
+            char number[16];
+            tail.append(number, std::to_chars(number, number + sizeof number, row.state).ptr - number);
+            tail += ", \"state_name\": \"";
+            tail += stateNameText(row.state);
+            tail += "\", \"ticked\": ";
+            tail += row.ticked ? "true" : "false";
+            tailMade = true;
+            tailState = row.state;
+            tailTicked = row.ticked;
+        }
+        appendBytes(json, tail);
         // Only on a row whose move failed for a reason the system gave, so
         // the rows of every other run keep their fields as they were.
         if (row.ticked && moveFailed(row.outcome) && row.outcome.error != 0) {

@@ -56,6 +56,8 @@ public:
 
 private:
     struct Row;
+    // The row's item as one absolute path.
+    static QString absoluteSourceOf(const Row& row);
     struct Outcome;
     // What "run" names: a saved preset, or a recipe file.
     struct NamedRecipe

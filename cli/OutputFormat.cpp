@@ -74,23 +74,26 @@ void appendJsonString(QByteArray& result, const QString& text)
 {
     // Printable ASCII without a quote or a backslash, nearly every name, is
     // its own bytes: written straight in, with no converted copy between.
+    // One pass checks and copies; a name that is not plain is taken back.
     const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype size = text.size();
-    bool plain = true;
-    for (qsizetype i = 0; i < size && plain; ++i) {
-        plain = units[i] >= 0x20 && units[i] < 0x7F && units[i] != u'"' && units[i] != u'\\';
-    }
-    if (plain) {
-        const qsizetype start = result.size();
-        result.resize(start + size + 2);
-        char* out = result.data() + start;
-        *out++ = '"';
-        for (qsizetype i = 0; i < size; ++i) {
-            *out++ = char(units[i]);
+    const qsizetype start = result.size();
+    result.resize(start + size + 2);
+    char* out = result.data() + start + 1;
+    qsizetype i = 0;
+    for (; i < size; ++i) {
+        const char16_t unit = units[i];
+        if (unit < 0x20 || unit >= 0x7F || unit == u'"' || unit == u'\\') {
+            break;
         }
-        *out = '"';
+        out[i] = char(unit);
+    }
+    if (i == size) {
+        out[-1] = '"';
+        out[size] = '"';
         return;
     }
+    result.truncate(start);
     result.reserve(result.size() + text.size() + 2);
     result += '"';
     // Runs free of escapes and lone surrogates convert to UTF-8 in one go.

@@ -159,6 +159,11 @@ void RenamedPathPairContainer::addRelativeSourcePaths(
         d->viewOrder.push_back(entry.get());
         d->renamingOrder.push_back(std::move(entry));
     }
+    // Room made once (and by doubling), not by rehashing as the set grows.
+    const qsizetype needed = d->absoluteSourcePaths.size() + batchPaths.size();
+    if (needed > d->absoluteSourcePaths.capacity()) {
+        d->absoluteSourcePaths.reserve(std::max(needed, 2 * d->absoluteSourcePaths.capacity()));
+    }
     for (const QString& absolutePath : std::as_const(batchPaths)) {
         d->absoluteSourcePaths.insert(absolutePath);
     }

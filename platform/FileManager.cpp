@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <dirent.h>
@@ -37,6 +40,43 @@ bool toSystemPath(const QString& path, QByteArray& bytes)
     bytes = encodeFileName(path);
     return true;
 }
+
+// The same bytes for one system call, written into a buffer on the stack
+// where the path is ASCII and fits, as nearly every path is: no allocation
+// for the one existence test of each row a preview makes.
+class SystemPath
+{
+public:
+    explicit SystemPath(const QString& path)
+    {
+        const auto* units = reinterpret_cast<const char16_t*>(path.constData());
+        const qsizetype size = path.size();
+        if (size > 0 && size < qsizetype(sizeof myInPlace)) {
+            qsizetype i = 0;
+            for (; i < size && units[i] < 0x80 && units[i] != 0; ++i) {
+                myInPlace[i] = char(units[i]);
+            }
+            if (i == size) {
+                myInPlace[size] = '\0';
+                myBytes = myInPlace;
+                return;
+            }
+        }
+        if (toSystemPath(path, myEncoded)) {
+            myBytes = myEncoded.constData();
+        }
+    }
+    SystemPath(const SystemPath&) = delete;
+    SystemPath& operator=(const SystemPath&) = delete;
+
+    // nullptr for a path no system call may be given.
+    const char* bytes() const { return myBytes; }
+
+private:
+    char myInPlace[512];
+    QByteArray myEncoded;
+    const char* myBytes = nullptr;
+};
 
 std::int64_t nanoseconds(const struct statx_timestamp& time)
 {
@@ -118,19 +158,45 @@ bool walkFolder(int fd, const QString& prefix, WalkOutput& out)
             added.folderBytes = QByteArray(name, length);
         }
     }
-    // The sort moves small keys, not the entries with their strings.
+    // The sort moves small keys, not the entries with their strings, and
+    // compares each name's natural sort key, made once, instead of parsing
+    // both names at every comparison: its first eight bytes as one number,
+    // nearly always enough, then the rest.
     struct SortKey
     {
-        QStringView name;
+        std::uint64_t head; // the key's first bytes, big-endian, zero-padded
+        std::uint32_t keyStart;
+        std::uint32_t keyLength; // kNoKey: naturalCompare decides
         std::size_t index;
     };
+    constexpr std::uint32_t kNoKey = UINT32_MAX;
     std::vector<SortKey> order;
     order.reserve(entries.size());
+    std::string keys;
+    keys.reserve(entries.size() * 16);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        order.push_back({ entries[i].name(), i });
+        const std::size_t keyStart = keys.size();
+        const bool keyed = appendNaturalSortKey(keys, entries[i].name()) && keys.size() < kNoKey;
+        std::uint64_t head = 0;
+        const std::size_t keyLength = keyed ? keys.size() - keyStart : 0;
+        for (std::size_t k = 0; k < 8; ++k) {
+            head = (head << 8) | (k < keyLength ? static_cast<unsigned char>(keys[keyStart + k]) : 0u);
+        }
+        order.push_back({ head, std::uint32_t(keyStart), keyed ? std::uint32_t(keyLength) : kNoKey, i });
     }
-    std::sort(order.begin(), order.end(), [](const SortKey& a, const SortKey& b) {
-        return naturalCompare(a.name, b.name, Qt::CaseSensitive) < 0;
+    std::sort(order.begin(), order.end(), [&keys, &entries](const SortKey& a, const SortKey& b) {
+        if (a.keyLength != kNoKey && b.keyLength != kNoKey) {
+            if (a.head != b.head) {
+                return a.head < b.head;
+            }
+            const int byKey = std::string_view(keys.data() + a.keyStart, a.keyLength)
+                                  .compare(std::string_view(keys.data() + b.keyStart, b.keyLength));
+            if (byKey != 0) {
+                return byKey < 0;
+            }
+            return entries[a.index].name().compare(entries[b.index].name(), Qt::CaseSensitive) < 0;
+        }
+        return naturalCompare(entries[a.index].name(), entries[b.index].name(), Qt::CaseSensitive) < 0;
     });
 
     for (const SortKey& key : order) {
@@ -215,9 +281,9 @@ bool FileManager::fileExistsAtPath(const QString& path, bool* isDirectory)
     if (isDirectory) {
         *isDirectory = false;
     }
-    QByteArray bytes;
+    const SystemPath bytes(path);
     struct stat info;
-    if (!toSystemPath(path, bytes) || ::lstat(bytes.constData(), &info) != 0) {
+    if (!bytes.bytes() || ::lstat(bytes.bytes(), &info) != 0) {
         return false;
     }
     if (isDirectory) {
@@ -225,7 +291,7 @@ bool FileManager::fileExistsAtPath(const QString& path, bool* isDirectory)
             *isDirectory = true;
         } else if (S_ISLNK(info.st_mode)) {
             struct stat target;
-            *isDirectory = ::stat(bytes.constData(), &target) == 0 && S_ISDIR(target.st_mode);
+            *isDirectory = ::stat(bytes.bytes(), &target) == 0 && S_ISDIR(target.st_mode);
         }
     }
     return true;

@@ -42,6 +42,16 @@ QString lastPathComponent(const QString& path)
     return path.mid(start, end - start);
 }
 
+QStringView lastPathComponentView(const QString& path)
+{
+    const qsizetype end = lengthWithoutTrailingSlashes(path);
+    if (end == 1 && path.at(0) == kSlash) {
+        return QStringView(path).first(1);
+    }
+    const qsizetype start = path.lastIndexOf(kSlash, end - 1) + 1;
+    return QStringView(path).sliced(start, end - start);
+}
+
 QString stringByDeletingLastPathComponent(const QString& path)
 {
     const qsizetype end = lengthWithoutTrailingSlashes(path);
@@ -90,6 +100,27 @@ QString stringByAppendingPathComponent(const QString& path, const QString& compo
     std::copy_n(path.constData(), pathEnd, out);
     out[pathEnd] = kSlash;
     std::copy_n(component.constData() + componentStart, componentLength, out + pathEnd + 1);
+    return joined;
+}
+
+QString stringByReplacingLastPathComponent(const QString& path, const QString& component)
+{
+    // A path with no doubled slash before its last component and none after
+    // it, as the intake makes them, keeps its text up to that component:
+    // one string written, not two.
+    const qsizetype slash = path.lastIndexOf(kSlash);
+    const bool plain
+        = !path.isEmpty() && path.back() != kSlash && (slash <= 0 || path.at(slash - 1) != kSlash);
+    if (!plain || component.isEmpty() || component.front() == kSlash || component.back() == kSlash) {
+        return stringByAppendingPathComponent(stringByDeletingLastPathComponent(path), component);
+    }
+    if (slash < 0) {
+        return component;
+    }
+    QString joined(slash + 1 + component.size(), Qt::Uninitialized);
+    QChar* out = joined.data();
+    std::copy_n(path.constData(), slash + 1, out);
+    std::copy_n(component.constData(), component.size(), out + slash + 1);
     return joined;
 }
 
