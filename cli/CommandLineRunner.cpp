@@ -452,6 +452,9 @@ std::optional<int> CommandLineRunner::runEngine(const CommandLineRequest& reques
         outcome->applied = renamed || outcome->runError.isEmpty();
     }
 
+    // Made room for once: grown by doubling, each new block of rows was
+    // fresh memory the kernel had to map page by page.
+    outcome->rows.reserve(outcome->rows.size() + std::size_t(renamer.countOfAddedPaths()));
     for (int i = 0; i < renamer.countOfAddedPaths(); ++i) {
         Row row;
         if (const RenamedPathPair* pair = renamer.pathPairAtIndex(i)) {
@@ -553,9 +556,15 @@ void CommandLineRunner::writeJson(const Outcome& outcome, const std::optional<Na
 {
     QByteArray json = "{\"result\": " + QByteArray::number(outcome.result) + ", \"result_name\": \""
         + stateName(outcome.result) + "\", \"rows\": [";
+    // Written out a part at a time: one buffer the size of the whole
+    // document would be fresh memory for the kernel to map page by page.
+    constexpr qsizetype partSize = 256 * 1024;
     qsizetype size = json.size() + 64;
     for (const Row& row : outcome.rows) {
         size += 112 + row.directory.size() + row.source.size() + row.destination.size();
+        if (size > 2 * partSize) {
+            break;
+        }
     }
     json.reserve(size);
     bool first = true;
@@ -608,6 +617,10 @@ void CommandLineRunner::writeJson(const Outcome& outcome, const std::optional<Na
             json += '}';
         }
         appendBytes(json, "}");
+        if (json.size() >= partSize) {
+            myOut->write(json);
+            json.resize(0);
+        }
     }
     json += "], \"applied\": ";
     json += outcome.applied ? "true" : "false";
