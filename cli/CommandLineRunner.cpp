@@ -9,6 +9,7 @@
 #include "model/RenameOutcome.h"
 #include "model/RenamedPathPair.h"
 #include "platform/FileManager.h"
+#include "platform/FileNameCodec.h"
 #include "platform/PathString.h"
 #include "platform/TypedPath.h"
 #include "strings/PerlWrapper.h"
@@ -531,13 +532,50 @@ QString CommandLineRunner::rowLine(const Row& row) const
     return source + arrow + destination + tail;
 }
 
+bool CommandLineRunner::appendPlainRowLine(QByteArray& out, const Row& row) const
+{
+    // What rowLine makes of a valid row of printable names that fit the
+    // terminal: the two names and the arrow, nothing escaped or cut.
+    if (row.state != PPS_VALID || !row.refusal.isEmpty() || !row.missingField.isEmpty() || row.regexNotTried
+        || row.regexTimedOut || (row.ticked && moveFailed(row.outcome))) {
+        return false;
+    }
+    if (myTerminalWidth > 0 && row.source.size() + row.destination.size() + 4 > myTerminalWidth) {
+        return false;
+    }
+    const qsizetype start = out.size();
+    out.resize(start + row.source.size() + row.destination.size() + 5);
+    char* source = out.data() + start;
+    char* destination = source + row.source.size() + 4;
+    if (copyAsciiRun(row.source, source, 0x20, 0x7E, 0) != row.source.size()
+        || copyAsciiRun(row.destination, destination, 0x20, 0x7E, 0) != row.destination.size()) {
+        out.truncate(start);
+        return false;
+    }
+    std::copy_n(" -> ", 4, source + row.source.size());
+    destination[row.destination.size()] = '\n';
+    return true;
+}
+
 void CommandLineRunner::writeText(const Outcome& outcome, const CommandLineRequest& request)
 {
+    // The lines go out in large writes: one write of a line each would cost
+    // more than building it.
+    constexpr qsizetype chunk = 64 * 1024;
+    QByteArray lines;
+    lines.reserve(chunk + 1024);
     int renamable = 0;
     for (const Row& row : outcome.rows) {
-        print(myOut, rowLine(row));
+        if (!appendPlainRowLine(lines, row)) {
+            lines += (rowLine(row) + u'\n').toUtf8();
+        }
+        if (lines.size() >= chunk) {
+            myOut->write(lines);
+            lines.resize(0);
+        }
         renamable += row.ticked ? 1 : 0;
     }
+    myOut->write(lines);
     QString summary = QString::number(outcome.rows.size())
         + (outcome.rows.size() == 1 ? u" row, "_s : u" rows, "_s) + QString::number(renamable)
         + u" renamable"_s;

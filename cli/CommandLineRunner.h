@@ -85,6 +85,9 @@ private:
     void writeText(const Outcome& outcome, const CommandLineRequest& request);
     void writeJson(const Outcome& outcome, const std::optional<NamedRecipe>& recipe);
     QString rowLine(const Row& row) const;
+    // rowLine's line and its newline appended to OUT as UTF-8, where the row
+    // is a plain one; false, with OUT as it was, otherwise.
+    bool appendPlainRowLine(QByteArray& out, const Row& row) const;
     void print(QIODevice* device, const QString& line);
 
     QIODevice* myOut;

@@ -120,13 +120,21 @@ bool JournalingFileManager::movePath(const QString& source, const QString& desti
         return record(index, JournalPosition::AtTemporaryName);
     }
 
-    // A cycle that could not be completed goes back as it was; the source is
-    // then another entry's planned source, so this is asked first. Allowed
-    // after a failed record too: it only gives an item its old name back.
-    if (const int back = movedBackIndex(source, destination); back >= 0) {
-        return myPrevious.movePath(source, destination) && record(back, JournalPosition::BackAtSource);
+    // The run makes its moves in the order of the plan: nearly every move is
+    // the next entry's, and then no other question needs asking.
+    int index = -1;
+    if (myNextIndex < myPlan.size() && myPlan[myNextIndex].source == source) {
+        index = int(myNextIndex++);
+    } else {
+        // A cycle that could not be completed goes back as it was; the
+        // source is then another entry's planned source, so this is asked
+        // first. Allowed after a failed record too: it only gives an item
+        // its old name back.
+        if (const int back = movedBackIndex(source, destination); back >= 0) {
+            return myPrevious.movePath(source, destination) && record(back, JournalPosition::BackAtSource);
+        }
+        index = plannedIndex(source);
     }
-    const int index = plannedIndex(source);
     if (index < 0) {
         return myPrevious.movePath(source, destination);
     }

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <typeinfo>
 #include <vector>
 
 #include <dirent.h>
@@ -41,26 +43,26 @@ bool toSystemPath(const QString& path, QByteArray& bytes)
     return true;
 }
 
-// The same bytes for one system call, written into a buffer on the stack
-// where the path is ASCII and fits, as nearly every path is: no allocation
-// for the one existence test of each row a preview makes.
+std::int64_t nanoseconds(const struct statx_timestamp& time)
+{
+    return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+// The same bytes for the calls made once per row (a move, an existence
+// test, an identity): a path of ASCII that fits, nearly every one, is
+// copied to a buffer on the stack, so that such a call makes no copy on the
+// heap.
 class SystemPath
 {
 public:
     explicit SystemPath(const QString& path)
     {
-        const auto* units = reinterpret_cast<const char16_t*>(path.constData());
         const qsizetype size = path.size();
-        if (size > 0 && size < qsizetype(sizeof myInPlace)) {
-            qsizetype i = 0;
-            for (; i < size && units[i] < 0x80 && units[i] != 0; ++i) {
-                myInPlace[i] = char(units[i]);
-            }
-            if (i == size) {
-                myInPlace[size] = '\0';
-                myBytes = myInPlace;
-                return;
-            }
+        if (size > 0 && size < qsizetype(sizeof myInPlace)
+            && copyAsciiRun(path, myInPlace, 1, 0x7F, 0) == size) {
+            myInPlace[size] = '\0';
+            myBytes = myInPlace;
+            return;
         }
         if (toSystemPath(path, myEncoded)) {
             myBytes = myEncoded.constData();
@@ -71,6 +73,7 @@ public:
 
     // nullptr for a path no system call may be given.
     const char* bytes() const { return myBytes; }
+    QByteArray encoded() const { return myBytes == myInPlace ? QByteArray(myInPlace) : myEncoded; }
 
 private:
     char myInPlace[512];
@@ -78,19 +81,14 @@ private:
     const char* myBytes = nullptr;
 };
 
-std::int64_t nanoseconds(const struct statx_timestamp& time)
-{
-    return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-}
-
 bool statEntry(const QString& path, bool traverseLink, unsigned int mask, struct statx& result)
 {
-    QByteArray bytes;
-    if (!toSystemPath(path, bytes)) {
+    const SystemPath bytes(path);
+    if (!bytes.bytes()) {
         return false;
     }
     const int flags = AT_NO_AUTOMOUNT | (traverseLink ? 0 : AT_SYMLINK_NOFOLLOW);
-    return ::statx(AT_FDCWD, bytes.constData(), flags, mask, &result) == 0;
+    return ::statx(AT_FDCWD, bytes.bytes(), flags, mask, &result) == 0;
 }
 
 // --- walk -------------------------------------------------------------------
@@ -309,20 +307,20 @@ bool FileManager::fileExistsAtPath(const QString& path, bool* isDirectory)
 
 bool FileManager::movePath(const QString& source, const QString& destination)
 {
-    QByteArray from;
-    QByteArray to;
-    if (!toSystemPath(source, from) || !toSystemPath(destination, to)) {
+    const SystemPath from(source);
+    const SystemPath to(destination);
+    if (!from.bytes() || !to.bytes()) {
         errno = EINVAL;
         return false;
     }
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+    if (::renameat2(AT_FDCWD, from.bytes(), AT_FDCWD, to.bytes(), RENAME_NOREPLACE) == 0) {
         return true;
     }
     // EINVAL also means "a folder into itself"; the fallback fails on that too.
     if (errno != EINVAL && errno != ENOSYS) {
         return false;
     }
-    return detail::moveWithoutNoReplaceFlag(from, to);
+    return detail::moveWithoutNoReplaceFlag(from.encoded(), to.encoded());
 }
 
 MoveResult FileManager::movePathTellingWhy(const QString& source, const QString& destination)
@@ -395,7 +393,9 @@ std::optional<FileAttributes> FileManager::fileAttributesAtPath(const QString& p
     return attributes;
 }
 
-std::optional<FileIdentity> FileManager::identityAtPath(const QString& path)
+namespace {
+
+std::optional<FileIdentity> identityOfEntry(const QString& path)
 {
     struct statx info;
     if (!statEntry(path, false, STATX_INO | STATX_BTIME, info)) {
@@ -406,6 +406,46 @@ std::optional<FileIdentity> FileManager::identityAtPath(const QString& path)
     identity.inode = info.stx_ino;
     identity.birthTime = (info.stx_mask & STATX_BTIME) ? nanoseconds(info.stx_btime) : 0;
     return identity;
+}
+
+} // namespace
+
+std::optional<FileIdentity> FileManager::identityAtPath(const QString& path)
+{
+    return identityOfEntry(path);
+}
+
+std::vector<std::optional<FileIdentity>> FileManager::identitiesAtPaths(const QStringList& paths)
+{
+    std::vector<std::optional<FileIdentity>> identities(std::size_t(paths.size()));
+    // Below this many a thread costs more than it saves on a local disk.
+    constexpr qsizetype pathsPerThread = 4096;
+    constexpr qsizetype mostThreads = 4;
+    const qsizetype threads = std::min({ mostThreads, paths.size() / pathsPerThread,
+        qsizetype(std::max(1u, std::thread::hardware_concurrency())) });
+    if (typeid(*this) != typeid(FileManager) || threads < 2) {
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            identities[std::size_t(i)] = identityAtPath(paths[i]);
+        }
+        return identities;
+    }
+    // Each thread fills its own stretch; nothing else is shared but the
+    // paths, which are only read.
+    const auto fill = [&paths, &identities](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i) {
+            identities[std::size_t(i)] = identityOfEntry(paths[i]);
+        }
+    };
+    std::vector<std::thread> helpers;
+    const qsizetype stretch = (paths.size() + threads - 1) / threads;
+    for (qsizetype t = 1; t < threads; ++t) {
+        helpers.emplace_back(fill, t * stretch, std::min(paths.size(), (t + 1) * stretch));
+    }
+    fill(0, stretch);
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    return identities;
 }
 
 std::optional<QByteArray> FileManager::contentsAtPath(const QString& path, qsizetype maximumSize)

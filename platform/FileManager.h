@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace velno {
 
@@ -111,6 +112,11 @@ public:
 
     // Identity of the entry itself; std::nullopt when nothing is there.
     virtual std::optional<FileIdentity> identityAtPath(const QString& path);
+    // What identityAtPath gives for each path, in order. The real manager
+    // asks the kernel from several threads at once for a long list: the
+    // answers are independent, and each is a round trip on a network file
+    // system. A replacement is asked one path at a time, on this thread.
+    std::vector<std::optional<FileIdentity>> identitiesAtPaths(const QStringList& paths);
 
     // The bytes of a regular file (a link to one is followed), at most
     // maximumSize of them; std::nullopt when it cannot be read or is larger.

@@ -17,4 +17,11 @@ QByteArray encodeFileName(const QString& name);
 // one string per entry.
 void appendDecodedFileName(QString& out, const char* bytes, qsizetype size);
 
+// Copies the code units of TEXT to OUT as bytes for as long as each lies in
+// LOWEST..HIGHEST (both ASCII) and is not EXCLUDED, and returns how many it
+// copied: text.size() when all were. OUT has room for text.size() bytes.
+// What a move, a journal record or a line of output does with a name of
+// plain ASCII, nearly every one, at a few instructions per 16 units.
+qsizetype copyAsciiRun(const QString& text, char* out, char16_t lowest, char16_t highest, char16_t excluded);
+
 } // namespace velno

@@ -527,6 +527,42 @@ TEST(FileManagerTest, IdentityFollowsTheItemAcrossARenameAndTellsItemsApart)
     EXPECT_EQ(original->inode, std::uint64_t(info.st_ino));
 }
 
+// A long list is asked in stretches, one thread each: every answer lands
+// at its own path's place, also across the stretches' edges; a replacement
+// is asked for each path itself.
+TEST(FileManagerTest, IdentitiesOfManyPathsAreEachPathsOwnInOrder)
+{
+    TestDir dir;
+    QStringList names;
+    for (int i = 0; i < 7; ++i) {
+        names << QStringLiteral("f%1").arg(i);
+        dir.createFile(names.back(), "x");
+    }
+    QStringList paths;
+    for (int i = 0; i < 20011; ++i) {
+        paths << dir.absolute(i % 5 == 0 ? QStringLiteral("missing") : names[i % 7]);
+    }
+    FileManager& manager = FileManager::defaultManager();
+    const std::vector<std::optional<FileIdentity>> identities = manager.identitiesAtPaths(paths);
+    ASSERT_EQ(identities.size(), std::size_t(paths.size()));
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        ASSERT_EQ(identities[std::size_t(i)], manager.identityAtPath(paths[i])) << i;
+    }
+
+    struct Counting : test::FileManagerOverride
+    {
+        std::optional<FileIdentity> identityAtPath(const QString&) override
+        {
+            return FileIdentity { 1, std::uint64_t(++asked), 0 };
+        }
+        int asked = 0;
+    } counting;
+    const std::vector<std::optional<FileIdentity>> counted
+        = FileManager::defaultManager().identitiesAtPaths(paths);
+    EXPECT_EQ(counting.asked, paths.size());
+    EXPECT_EQ(counted.back(), (FileIdentity { 1, std::uint64_t(paths.size()), 0 }));
+}
+
 TEST(FileManagerTest, APackageIsAFolderWithAPackageExtension)
 {
     TestDir dir;
