@@ -453,6 +453,9 @@ std::optional<int> CommandLineRunner::runEngine(const CommandLineRequest& reques
         outcome->applied = renamed || outcome->runError.isEmpty();
     }
 
+    // Made room for once: grown by doubling, each new block of rows was
+    // fresh memory the kernel had to map page by page.
+    outcome->rows.reserve(outcome->rows.size() + std::size_t(renamer.countOfAddedPaths()));
     for (int i = 0; i < renamer.countOfAddedPaths(); ++i) {
         Row row;
         if (const RenamedPathPair* pair = renamer.pathPairAtIndex(i)) {
@@ -591,9 +594,15 @@ void CommandLineRunner::writeJson(const Outcome& outcome, const std::optional<Na
 {
     QByteArray json = "{\"result\": " + QByteArray::number(outcome.result) + ", \"result_name\": \""
         + stateName(outcome.result) + "\", \"rows\": [";
+    // Written out a part at a time: one buffer the size of the whole
+    // document would be fresh memory for the kernel to map page by page.
+    constexpr qsizetype partSize = 256 * 1024;
     qsizetype size = json.size() + 64;
     for (const Row& row : outcome.rows) {
         size += 112 + row.directory.size() + row.source.size() + row.destination.size();
+        if (size > 2 * partSize) {
+            break;
+        }
     }
     json.reserve(size);
     bool first = true;
@@ -604,19 +613,18 @@ void CommandLineRunner::writeJson(const Outcome& outcome, const std::optional<Na
     int tailState = 0;
     bool tailTicked = false;
     QByteArray tail;
+    constexpr QByteArrayView destinationKey = ", \"destination\": ";
+    const auto put = [](char* out, QByteArrayView bytes) {
+        std::memcpy(out, bytes.data(), std::size_t(bytes.size()));
+        return out + bytes.size();
+    };
     for (const Row& row : outcome.rows) {
-        if (!first) {
-            appendBytes(json, ", ");
-        }
+        const QByteArrayView separator = first ? "" : ", ";
         first = false;
         if (!lastDirectory || *lastDirectory != row.directory) {
             directoryJson = "{\"directory\": " + jsonString(row.directory) + ", \"source\": ";
             lastDirectory = &row.directory;
         }
-        appendBytes(json, directoryJson);
-        appendJsonString(json, row.source);
-        appendBytes(json, ", \"destination\": ");
-        appendJsonString(json, row.destination);
         // The state and the tick, the same for most rows, are written once
         // for each change.
         if (!tailMade || row.state != tailState || row.ticked != tailTicked) {
@@ -631,7 +639,25 @@ void CommandLineRunner::writeJson(const Outcome& outcome, const std::optional<Na
             tailState = row.state;
             tailTicked = row.ticked;
         }
-        appendBytes(json, tail);
+        // The row up to its tick in one piece where both paths are plain
+        // text, as nearly all are; the general writer otherwise.
+        const qsizetype at = json.size();
+        json.resize(at + separator.size() + directoryJson.size() + row.source.size() + 2
+            + destinationKey.size() + row.destination.size() + 2 + tail.size());
+        char* const sourceAt = put(put(json.data() + at, separator), directoryJson);
+        char* out = writePlainJsonString(sourceAt, row.source);
+        if (out) {
+            out = writePlainJsonString(put(out, destinationKey), row.destination);
+        }
+        if (out) {
+            put(out, tail);
+        } else {
+            json.truncate(sourceAt - json.constData());
+            appendJsonString(json, row.source);
+            appendBytes(json, destinationKey);
+            appendJsonString(json, row.destination);
+            appendBytes(json, tail);
+        }
         // Only on a row whose move failed for a reason the system gave, so
         // the rows of every other run keep their fields as they were.
         if (row.ticked && moveFailed(row.outcome) && row.outcome.error != 0) {
@@ -646,6 +672,10 @@ void CommandLineRunner::writeJson(const Outcome& outcome, const std::optional<Na
             json += '}';
         }
         appendBytes(json, "}");
+        if (json.size() >= partSize) {
+            myOut->write(json);
+            json.resize(0);
+        }
     }
     json += "], \"applied\": ";
     json += outcome.applied ? "true" : "false";

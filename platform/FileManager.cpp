@@ -164,39 +164,49 @@ bool walkFolder(int fd, const QString& prefix, WalkOutput& out)
     struct SortKey
     {
         std::uint64_t head; // the key's first bytes, big-endian, zero-padded
-        std::uint32_t keyStart;
-        std::uint32_t keyLength; // kNoKey: naturalCompare decides
         std::size_t index;
     };
-    constexpr std::uint32_t kNoKey = UINT32_MAX;
     std::vector<SortKey> order;
     order.reserve(entries.size());
     std::string keys;
     keys.reserve(entries.size() * 16);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    // Entry i's key is keys[keyBounds[i], keyBounds[i + 1]).
+    std::vector<std::size_t> keyBounds;
+    keyBounds.reserve(entries.size() + 1);
+    bool allKeyed = true;
+    for (std::size_t i = 0; i < entries.size() && allKeyed; ++i) {
         const std::size_t keyStart = keys.size();
-        const bool keyed = appendNaturalSortKey(keys, entries[i].name()) && keys.size() < kNoKey;
+        keyBounds.push_back(keyStart);
+        allKeyed = appendNaturalSortKey(keys, entries[i].name());
         std::uint64_t head = 0;
-        const std::size_t keyLength = keyed ? keys.size() - keyStart : 0;
+        const std::size_t keyLength = keys.size() - keyStart;
         for (std::size_t k = 0; k < 8; ++k) {
             head = (head << 8) | (k < keyLength ? static_cast<unsigned char>(keys[keyStart + k]) : 0u);
         }
-        order.push_back({ head, std::uint32_t(keyStart), keyed ? std::uint32_t(keyLength) : kNoKey, i });
+        order.push_back({ head, i });
     }
-    std::sort(order.begin(), order.end(), [&keys, &entries](const SortKey& a, const SortKey& b) {
-        if (a.keyLength != kNoKey && b.keyLength != kNoKey) {
-            if (a.head != b.head) {
-                return a.head < b.head;
-            }
-            const int byKey = std::string_view(keys.data() + a.keyStart, a.keyLength)
-                                  .compare(std::string_view(keys.data() + b.keyStart, b.keyLength));
-            if (byKey != 0) {
-                return byKey < 0;
-            }
-            return entries[a.index].name().compare(entries[b.index].name(), Qt::CaseSensitive) < 0;
+    keyBounds.push_back(keys.size());
+    if (allKeyed) {
+        const auto byRest = [&keys, &keyBounds, &entries](std::size_t a, std::size_t b) {
+            const std::string_view keyA(keys.data() + keyBounds[a], keyBounds[a + 1] - keyBounds[a]);
+            const std::string_view keyB(keys.data() + keyBounds[b], keyBounds[b + 1] - keyBounds[b]);
+            const int byKey = keyA.compare(keyB);
+            return byKey != 0 ? byKey < 0
+                              : entries[a].name().compare(entries[b].name(), Qt::CaseSensitive) < 0;
+        };
+        std::sort(order.begin(), order.end(), [&byRest](const SortKey& a, const SortKey& b) {
+            return a.head != b.head ? a.head < b.head : byRest(a.index, b.index);
+        });
+    } else {
+        // A name no key stands for: the whole folder by the comparison itself.
+        order.clear();
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            order.push_back({ 0, i });
         }
-        return naturalCompare(entries[a.index].name(), entries[b.index].name(), Qt::CaseSensitive) < 0;
-    });
+        std::sort(order.begin(), order.end(), [&entries](const SortKey& a, const SortKey& b) {
+            return naturalCompare(entries[a.index].name(), entries[b.index].name(), Qt::CaseSensitive) < 0;
+        });
+    }
 
     for (const SortKey& key : order) {
         const WalkEntry& entry = entries[key.index];

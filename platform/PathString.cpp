@@ -19,11 +19,25 @@ qsizetype lengthWithoutTrailingSlashes(const QString& path)
     return end;
 }
 
+// The last index at or before from that holds unit, or -1. Written out:
+// names are short, and the library's search costs more to enter than the
+// few units it looks at here.
+qsizetype lastIndexAtOrBefore(const QString& path, char16_t unit, qsizetype from)
+{
+    const char16_t* units = reinterpret_cast<const char16_t*>(path.constData());
+    for (qsizetype i = std::min(from, path.size() - 1); i >= 0; --i) {
+        if (units[i] == unit) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 // Index of the dot that starts the extension of the last component, or -1.
 qsizetype extensionDot(const QString& path, qsizetype end)
 {
-    const qsizetype componentStart = path.lastIndexOf(kSlash, end - 1) + 1;
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'), end - 1);
+    const qsizetype componentStart = lastIndexAtOrBefore(path, u'/', end - 1) + 1;
+    const qsizetype dot = lastIndexAtOrBefore(path, u'.', end - 1);
     if (dot <= componentStart || dot == end - 1) {
         return -1;
     }
@@ -38,7 +52,7 @@ QString lastPathComponent(const QString& path)
     if (end == 1 && path.at(0) == kSlash) {
         return path.left(1);
     }
-    const qsizetype start = path.lastIndexOf(kSlash, end - 1) + 1;
+    const qsizetype start = lastIndexAtOrBefore(path, u'/', end - 1) + 1;
     return path.mid(start, end - start);
 }
 
@@ -48,7 +62,7 @@ QStringView lastPathComponentView(const QString& path)
     if (end == 1 && path.at(0) == kSlash) {
         return QStringView(path).first(1);
     }
-    const qsizetype start = path.lastIndexOf(kSlash, end - 1) + 1;
+    const qsizetype start = lastIndexAtOrBefore(path, u'/', end - 1) + 1;
     return QStringView(path).sliced(start, end - start);
 }
 
@@ -61,7 +75,7 @@ QString stringByDeletingLastPathComponent(const QString& path)
     if (end == 1 && path.at(0) == kSlash) {
         return path.left(1);
     }
-    const qsizetype slash = path.lastIndexOf(kSlash, end - 1);
+    const qsizetype slash = lastIndexAtOrBefore(path, u'/', end - 1);
     if (slash < 0) {
         return QString();
     }
@@ -108,7 +122,7 @@ QString stringByReplacingLastPathComponent(const QString& path, const QString& c
     // A path with no doubled slash before its last component and none after
     // it, as the intake makes them, keeps its text up to that component:
     // one string written, not two.
-    const qsizetype slash = path.lastIndexOf(kSlash);
+    const qsizetype slash = lastIndexAtOrBefore(path, u'/', path.size() - 1);
     const bool plain
         = !path.isEmpty() && path.back() != kSlash && (slash <= 0 || path.at(slash - 1) != kSlash);
     if (!plain || component.isEmpty() || component.front() == kSlash || component.back() == kSlash) {

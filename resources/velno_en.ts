@@ -77,7 +77,7 @@
     </message>
     <message id="RowMarkFailedBecause">
         <source>RowMarkFailedBecause</source>
-        <translation>Could not be renamed: it keeps its old name (%1).</translation>
+        <translation>Could not be renamed (%1): it keeps its old name.</translation>
     </message>
     <message id="RowMarkFailedAtTemporaryNameBecause">
         <source>RowMarkFailedAtTemporaryNameBecause</source>
