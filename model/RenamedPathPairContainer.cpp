@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace velno {
 
@@ -128,6 +129,31 @@ int RenamedPathPairContainer::count() const
 void RenamedPathPairContainer::clearRenamedPathPairs()
 {
     d = std::make_unique<Data>();
+}
+
+void RenamedPathPairContainer::copyPairsFrom(const RenamedPathPairContainer& other)
+{
+    auto copy = std::make_unique<Data>();
+    const std::size_t count = other.d->renamingOrder.size();
+    copy->renamingOrder.reserve(count);
+    std::unordered_map<const Entry*, Entry*> copies;
+    copies.reserve(count);
+    for (const std::unique_ptr<Entry>& entry : other.d->renamingOrder) {
+        copy->renamingOrder.push_back(std::make_unique<Entry>(*entry));
+        copies.emplace(entry.get(), copy->renamingOrder.back().get());
+    }
+    copy->viewOrder.reserve(other.d->viewOrder.size());
+    for (const Entry* entry : other.d->viewOrder) {
+        copy->viewOrder.push_back(copies.at(entry));
+    }
+    copy->absoluteSourcePaths = other.d->absoluteSourcePaths;
+    copy->fileSystems = other.d->fileSystems;
+    d = std::move(copy);
+}
+
+void RenamedPathPairContainer::swapPairs(RenamedPathPairContainer& other) noexcept
+{
+    std::swap(d, other.d);
 }
 
 void RenamedPathPairContainer::addRelativeSourcePaths(
