@@ -92,8 +92,9 @@ VelnoController::VelnoController()
 
 VelnoController::~VelnoController()
 {
-    // Its thread stops before anything it might still ask goes.
-    myWork.reset();
+    // Its thread stops before anything it might still ask goes, and the
+    // cursor is given back.
+    cancelWork();
     myOpenPanel = nullptr;
     myShell.reset();
 }

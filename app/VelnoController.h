@@ -175,9 +175,10 @@ public:
     // own. The window waits for it this long (milliseconds::max(): to its
     // end), so that a short one shows its outcome at once; a longer one goes
     // on while the window answers, and shows its progress and the Cancel
-    // button after showWorkDelay.
+    // button after the show delay (half a second: a shorter one would
+    // flicker).
     void setForegroundWait(std::chrono::milliseconds wait) { myForegroundWait = wait; }
-    static constexpr std::chrono::milliseconds showWorkDelay { 500 };
+    void setShowWorkDelay(std::chrono::milliseconds delay);
     bool workRunning() const { return bool(myWork); }
     QPushButton* cancelWorkButton() const { return myBtnCancelWork; }
     // How long a changed setting waits to be written, with the changes

@@ -23,6 +23,7 @@ namespace {
 
 // Often enough for the bar to move smoothly, seldom enough to cost nothing.
 constexpr int workProgressIntervalMs = 50;
+constexpr int showWorkDelayMs = 500;
 
 } // namespace
 
@@ -30,7 +31,7 @@ void VelnoController::setUpWorkProgress()
 {
     myWorkShowTimer = new QTimer(this);
     myWorkShowTimer->setSingleShot(true);
-    myWorkShowTimer->setInterval(showWorkDelay);
+    myWorkShowTimer->setInterval(showWorkDelayMs);
     connect(myWorkShowTimer, &QTimer::timeout, this, &VelnoController::showWorkProgress);
     myWorkProgressTimer = new QTimer(this);
     myWorkProgressTimer->setInterval(workProgressIntervalMs);
@@ -49,6 +50,11 @@ void VelnoController::setUpWorkProgress()
         row->insertWidget(row->indexOf(bar) + 1, myBtnCancelWork);
     }
     connect(myBtnCancelWork, &QPushButton::clicked, this, &VelnoController::cancelWork);
+}
+
+void VelnoController::setShowWorkDelay(std::chrono::milliseconds delay)
+{
+    myWorkShowTimer->setInterval(int(delay.count()));
 }
 
 void VelnoController::startWork(WorkKind kind, std::function<int(FilesRenamer&)> job,

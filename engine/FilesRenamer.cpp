@@ -56,9 +56,9 @@ void FilesRenamer::takeListOf(FilesRenamer& copy)
 
 void FilesRenamer::reportProgress(int done, int total) const
 {
-    // Often enough that a stop is felt at once, seldom enough to cost nothing.
-    constexpr int stepsBetweenAsks = 64;
-    if (myProgress && done % stepsBetweenAsks == 0 && !myProgress(done, total)) {
+    // At every row: a row may take long (a file's metadata, a slow disk),
+    // and an ask costs a few nanoseconds.
+    if (myProgress && !myProgress(done, total)) {
         throw WorkStopped();
     }
 }

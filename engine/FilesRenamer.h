@@ -242,8 +242,7 @@ private:
     TemplateValues templateValues(
         const NameTemplate& pattern, const RenameStep& step, const QString& name, int index);
 
-    // Asks the progress function every so many steps; throws WorkStopped
-    // when it says stop.
+    // Asks the progress function, if any; throws WorkStopped when it says stop.
     void reportProgress(int done, int total) const;
     bool goingOn(int done, int total) const { return !myProgress || myProgress(done, total); }
 
