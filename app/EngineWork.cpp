@@ -62,6 +62,11 @@ bool EngineWork::waitFor(std::chrono::milliseconds limit)
     return myEnd.wait_for(lock, limit, [this] { return myBEnded; });
 }
 
+std::unique_ptr<FilesRenamer> EngineWork::takeRenamer()
+{
+    return std::move(myCopy);
+}
+
 bool EngineWork::hasEnded() const
 {
     const std::lock_guard lock(myMutex);

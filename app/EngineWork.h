@@ -51,6 +51,7 @@ public:
     // Once it has ended: the copy it worked on, the job's result, and what
     // the job threw (nothing when it returned).
     FilesRenamer& renamer() const { return *myCopy; }
+    std::unique_ptr<FilesRenamer> takeRenamer();
     int result() const { return myIResult; }
     std::exception_ptr error() const { return myError; }
     // Whether it ended because it was told to stop.

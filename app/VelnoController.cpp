@@ -95,6 +95,9 @@ VelnoController::~VelnoController()
     // Its thread stops before anything it might still ask goes, and the
     // cursor is given back.
     cancelWork();
+    if (myListDropper.joinable()) {
+        myListDropper.join();
+    }
     myOpenPanel = nullptr;
     myShell.reset();
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 class QAction;
 class QMessageBox;
@@ -246,19 +247,20 @@ private:
         Intake,
     };
     void setUpWorkProgress();
-    void startWork(WorkKind kind, std::function<int(FilesRenamer&)> job,
-        std::function<void(EngineWork&)> end, bool busyCursor);
+    void startWork(WorkKind kind, std::function<int(FilesRenamer&)> job, std::function<void(EngineWork&)> end,
+        bool busyCursor);
     void endWork();
     // The ended work's list becomes the window's, the table reset around
     // the swap; false (and the list as it was) when the work threw, whose
     // message then shows.
     bool takeListOfWork(EngineWork& work);
+    void dropList(std::unique_ptr<FilesRenamer> renamer);
     void showWorkProgress();
     void updateWorkProgress();
     // Hides the progress and the Cancel button, and gives back the cursor.
     void clearWorkProgress();
-    void addSourcePathsPresent(const QStringList& present, const QStringList& missing, bool anyFolder,
-        bool anyFile);
+    void addSourcePathsPresent(
+        const QStringList& present, const QStringList& missing, bool anyFolder, bool anyFile);
 
     // Owned, in the order they are made.
     std::unique_ptr<FilesRenamer> myFrRenamer;
@@ -305,7 +307,7 @@ private:
     Recipe myWorkRecipe;
     PreviewTrigger myWorkTrigger = PreviewTrigger::Command;
     std::function<void(EngineWork&)> myWorkEnd;
-    std::chrono::milliseconds myForegroundWait { 40 };
+    std::chrono::milliseconds myForegroundWait { 25 };
     // Paths dropped or opened while an intake runs, taken in after it; and
     // the preview command given meanwhile.
     QStringList myPendingIntake;
@@ -317,6 +319,9 @@ private:
     bool myBWorkShown = false;
     // The status line before the work showed its own, given back on cancel.
     QString myStrStatusBeforeWork;
+    // Frees the list a finished work replaced: some milliseconds for a big
+    // one, which the window need not stand still for.
+    std::thread myListDropper;
 };
 
 } // namespace velno

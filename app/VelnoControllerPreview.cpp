@@ -3,8 +3,8 @@
 #include "app/RecipeSteps.h"
 
 #include "app/ControlValues.h"
-#include "app/MethodPanels.h"
 #include "app/EngineWork.h"
+#include "app/MethodPanels.h"
 #include "app/RunProgress.h"
 #include "app/StateTexts.h"
 #include "engine/FilesRenamer.h"
@@ -91,7 +91,8 @@ void VelnoController::computeNewNames(const Recipe& recipe, PreviewTrigger trigg
     myWorkRecipe = recipe;
     myWorkTrigger = trigger;
     startWork(
-        WorkKind::Preview, [recipe](FilesRenamer& copy) { return copy.makeRenamedFilenamesWithRecipe(recipe); },
+        WorkKind::Preview,
+        [recipe](FilesRenamer& copy) { return copy.makeRenamedFilenamesWithRecipe(recipe); },
         [this](EngineWork& work) {
             // Asked while the work ran: nothing of it is the table's yet.
             const Recipe recipe = myWorkRecipe;

@@ -93,6 +93,8 @@ void VelnoController::endWork()
     if (!work->stopped() && end) {
         end(*work);
     }
+    // The copy holds the list as it was before.
+    dropList(work->takeRenamer());
     updateRenameButton();
     emit workEnded();
     // What came in while it ran.
@@ -109,7 +111,10 @@ void VelnoController::cancelWork()
         return;
     }
     // Waits for the thread, which stops within moments.
-    myWork.reset();
+    const std::unique_ptr<EngineWork> work = std::move(myWork);
+    work->stop();
+    work->waitFor(std::chrono::milliseconds::max());
+    dropList(work->takeRenamer());
     myWorkEnd = nullptr;
     myPendingIntake.clear();
     myBPreviewAfterIntake = false;
@@ -120,6 +125,16 @@ void VelnoController::cancelWork()
     }
     updateRenameButton();
     emit workEnded();
+}
+
+void VelnoController::dropList(std::unique_ptr<FilesRenamer> renamer)
+{
+    if (myListDropper.joinable()) {
+        myListDropper.join();
+    }
+    // Its strings are shared with the list shown, through counts that are
+    // safe to lower from any thread.
+    myListDropper = std::thread([dropped = std::move(renamer)]() mutable { dropped.reset(); });
 }
 
 bool VelnoController::takeListOfWork(EngineWork& work)
@@ -142,8 +157,9 @@ void VelnoController::showWorkProgress()
         // The window answers: busy, not waiting.
         QApplication::changeOverrideCursor(Qt::BusyCursor);
     }
-    myTxtfldStatusMessage->setText(localizedStringForKey(
-        myWorkKind == WorkKind::Preview ? QStringLiteral("MessagePreviewing") : QStringLiteral("MessageAdding")));
+    myTxtfldStatusMessage->setText(
+        localizedStringForKey(myWorkKind == WorkKind::Preview ? QStringLiteral("MessagePreviewing")
+                                                              : QStringLiteral("MessageAdding")));
     myBtnCancelWork->show();
     myPidIndicator->show();
     updateWorkProgress();
@@ -170,7 +186,7 @@ void VelnoController::clearWorkProgress()
     if (myBWorkShown) {
         myBWorkShown = false;
         myBtnCancelWork->setShortcut(QKeySequence(Qt::Key_Escape));
-    myBtnCancelWork->hide();
+        myBtnCancelWork->hide();
         myProgress->reset();
     }
     if (myBWorkCursor) {

@@ -9,7 +9,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace velno {
 
@@ -26,6 +25,8 @@ struct Entry
     RenamedPathPair pair;
     RenameOutcome outcome;
     int related = -1;
+    // Its index in the renaming order, which never changes.
+    int order = -1;
 };
 
 // One element of a sort: the entry and, for the size and date sorts, what
@@ -134,17 +135,13 @@ void RenamedPathPairContainer::clearRenamedPathPairs()
 void RenamedPathPairContainer::copyPairsFrom(const RenamedPathPairContainer& other)
 {
     auto copy = std::make_unique<Data>();
-    const std::size_t count = other.d->renamingOrder.size();
-    copy->renamingOrder.reserve(count);
-    std::unordered_map<const Entry*, Entry*> copies;
-    copies.reserve(count);
+    copy->renamingOrder.reserve(other.d->renamingOrder.size());
     for (const std::unique_ptr<Entry>& entry : other.d->renamingOrder) {
         copy->renamingOrder.push_back(std::make_unique<Entry>(*entry));
-        copies.emplace(entry.get(), copy->renamingOrder.back().get());
     }
     copy->viewOrder.reserve(other.d->viewOrder.size());
     for (const Entry* entry : other.d->viewOrder) {
-        copy->viewOrder.push_back(copies.at(entry));
+        copy->viewOrder.push_back(copy->renamingOrder[std::size_t(entry->order)].get());
     }
     copy->absoluteSourcePaths = other.d->absoluteSourcePaths;
     copy->fileSystems = other.d->fileSystems;
@@ -182,6 +179,7 @@ void RenamedPathPairContainer::addRelativeSourcePaths(
     makeRoom(d->renamingOrder);
     makeRoom(d->viewOrder);
     for (std::unique_ptr<Entry>& entry : batch) {
+        entry->order = int(d->renamingOrder.size());
         d->viewOrder.push_back(entry.get());
         d->renamingOrder.push_back(std::move(entry));
     }

@@ -211,7 +211,8 @@ TEST_F(VelnoControllerWorkTest, TypingWhileATypedPreviewRunsStartsItAnew)
 TEST_F(VelnoControllerWorkTest, AnIntakeCancelledLeavesTheListAsBeforeAndOneThatEndsAddsAll)
 {
     SlowFileManager slowDisk;
-    files.createFiles({ QStringLiteral("folder/one"), QStringLiteral("folder/two"), QStringLiteral("c.txt") });
+    files.createFiles(
+        { QStringLiteral("folder/one"), QStringLiteral("folder/two"), QStringLiteral("c.txt") });
     slowDisk.slow = true;
     const Shown before = shown(*c);
 
