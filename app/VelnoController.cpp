@@ -177,11 +177,14 @@ void VelnoController::awakeFromNib()
     myShell->showMainWindow();
     myShell->applyDonationRule(*myUserDefaults, myLaunchTimeSource());
     // From here on a change is the user's, and worth keeping at once.
-    mySettings->watch(this, [this] {
-        if (!myBTerminated) {
-            mySaveTimer->start();
-        }
-    });
+    mySettings->watch(this, [this] { settingChanged(); });
+}
+
+void VelnoController::settingChanged()
+{
+    if (!myBTerminated) {
+        mySaveTimer->start();
+    }
 }
 
 void VelnoController::saveSettings()
@@ -322,8 +325,12 @@ void VelnoController::openFiles()
     // Room for the name, size, kind and date columns, in the folder last
     // chosen from.
     myOpenPanel->resize(myOpenPanel->sizeHint().expandedTo(QSize(860, 540)));
-    if (!myStrLastOpenFolder.isEmpty()) {
-        myOpenPanel->setDirectory(myStrLastOpenFolder);
+    // A folder since removed or unmounted leaves the dialog where it opens
+    // by itself.
+    bool isFolder = false;
+    if (const QString& folder = mySettings->lastOpenFolder();
+        !folder.isEmpty() && FileManager::defaultManager().fileExistsAtPath(folder, &isFolder) && isFolder) {
+        myOpenPanel->setDirectory(folder);
     }
     FilesAndFoldersDialog* panel = myOpenPanel;
     connect(panel, &QDialog::finished, this, [this, panel](int result) { openPanelDidEnd(panel, result); });
@@ -336,7 +343,11 @@ void VelnoController::openPanelDidEnd(FilesAndFoldersDialog* panel, int returnCo
         myOpenPanel = nullptr;
     }
     if (returnCode == QDialog::Accepted) {
-        myStrLastOpenFolder = panel->directory().absolutePath();
+        if (const QString folder = panel->directory().absolutePath();
+            folder != mySettings->lastOpenFolder()) {
+            mySettings->setLastOpenFolder(folder);
+            settingChanged();
+        }
         addSourcePaths(panel->filenames());
     }
 }

@@ -208,6 +208,8 @@ private:
     void updateRenameButton();
     // Writes every setting and the window frames now.
     void saveSettings();
+    // A kept setting changed: written soon, with every other key.
+    void settingChanged();
     // The status line after an intake: what was not found, and why nothing
     // was added when nothing was.
     QString intakeMessage(const QStringList& missing, bool nothingAdded, bool anyFolder, bool anyFile) const;
@@ -232,8 +234,6 @@ private:
     std::unique_ptr<RunProgress> myProgress;
     FilesAndFoldersDialog* myOpenPanel = nullptr;
     QMessageBox* myUndoConfirmation = nullptr;
-    // Where the open panel was last confirmed, for this session.
-    QString myStrLastOpenFolder;
     QAction* myActionUndoLastRename = nullptr;
 
     std::function<void()> myQuitHandler;

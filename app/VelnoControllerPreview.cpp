@@ -318,11 +318,8 @@ RowMark VelnoController::markOfRow(int row) const
     case RenameOutcome::Renamed:
         return { RowMark::Renamed, localizedStringForKey(QStringLiteral("RowMarkRenamed")) };
     case RenameOutcome::Failed:
-        return { RowMark::Failed, localizedStringForKey(QStringLiteral("RowMarkFailed")) };
     case RenameOutcome::FailedAtTemporaryName:
-        return { RowMark::Failed,
-            localizedStringForKey(QStringLiteral("RowMarkFailedAtTemporaryName"))
-                .arg(lastPathComponent(outcome.temporaryPath)) };
+        return { RowMark::Failed, failureTipOfOutcome(outcome) };
     case RenameOutcome::NotRun:
     case RenameOutcome::NotTicked:
         break;

@@ -81,14 +81,20 @@ bool FilesRenamer::renameOldPathsToNew()
     // One entry per ticked row, in the order of the rows' first moves.
     std::vector<JournalPlanEntry> plan;
     plan.reserve(steps.size());
-    FileManager& manager = FileManager::defaultManager();
+    QStringList sources;
+    sources.reserve(qsizetype(steps.size()));
     for (const MoveStep& step : steps) {
         if (step.kind == MoveStep::FromTemporary) {
             continue;
         }
         const RenamedPathPair& pair = *myRppcContainer.pathPairAtRenamingIndex(step.move);
-        const QString source = pair.absoluteSourcePath();
-        plan.push_back({ source, pair.absoluteDestinationPath(), manager.identityAtPath(source) });
+        sources << pair.absoluteSourcePath();
+        plan.push_back({ sources.back(), pair.absoluteDestinationPath(), std::nullopt });
+    }
+    std::vector<std::optional<FileIdentity>> identities
+        = FileManager::defaultManager().identitiesAtPaths(sources);
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        plan[i].identity = identities[i];
     }
     QString error;
     const std::unique_ptr<RenameJournalWriter> journal = RenameJournalWriter::begin(plan, &error);

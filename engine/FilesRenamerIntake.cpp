@@ -9,7 +9,7 @@ namespace velno {
 
 namespace {
 
-bool isHiddenName(const QString& name)
+bool isHiddenName(QStringView name)
 {
     return name.startsWith(QLatin1Char('.'));
 }
@@ -95,7 +95,7 @@ void FilesRenamer::addAbsoluteSourceFolderPath(const QString& path)
             const QString& entry = entries[index];
             // Tested before the disk is asked: a hidden entry is skipped
             // whatever it is, so its stat would be wasted.
-            if (isHiddenName(lastPathComponent(entry))) {
+            if (isHiddenName(lastPathComponentView(entry))) {
                 index = indexPastContents(entries, index);
                 continue;
             }

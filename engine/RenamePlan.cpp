@@ -550,9 +550,14 @@ public:
             break;
         case MoveStep::FromTemporary:
             if (!myBGroupFailed) {
-                if (myManager.movePath(myStrTemporary, pair.absoluteDestinationPath())) {
+                const MoveResult move
+                    = myManager.movePathTellingWhy(myStrTemporary, pair.absoluteDestinationPath());
+                if (move.moved) {
                     setOutcome(step.move, { RenameOutcome::Renamed, QString() });
                 } else {
+                    myCycleError = move.error;
+                    setOutcome(
+                        step.move, { RenameOutcome::FailedAtTemporaryName, myStrTemporary, move.error });
                     failGroup();
                 }
             }
@@ -576,12 +581,13 @@ private:
         while (myManager.fileExistsAtPath(temporary)) {
             temporary = RenamedPathPair::temporaryPathCandidate(source, ++n);
         }
-        if (!myManager.movePath(source, temporary)) {
-            setOutcome(row, { RenameOutcome::Failed, QString() });
+        if (const MoveResult move = myManager.movePathTellingWhy(source, temporary); !move.moved) {
+            setOutcome(row, { RenameOutcome::Failed, QString(), move.error });
             myBGroupFailed = true;
             return;
         }
         myCycle = row;
+        myCycleError = 0;
         myStrTemporary = temporary;
         setOutcome(row, { RenameOutcome::FailedAtTemporaryName, temporary });
     }
@@ -605,7 +611,7 @@ private:
         }
         const RenamedPathPair& pair = *myList.pathPairAtRenamingIndex(myCycle);
         if (myManager.movePath(myStrTemporary, pair.absoluteSourcePath())) {
-            setOutcome(myCycle, { RenameOutcome::Failed, QString() });
+            setOutcome(myCycle, { RenameOutcome::Failed, QString(), myCycleError });
         }
     }
 
@@ -632,6 +638,8 @@ private:
     std::vector<int> myMoved;
     int myCycle = -1;
     QString myStrTemporary;
+    // Why the cycle's last move, off the temporary name, was refused.
+    int myCycleError = 0;
 };
 
 } // namespace

@@ -103,8 +103,26 @@ struct RenamedPathPairContainer::Data
     std::vector<std::unique_ptr<Entry>> renamingOrder;
     // The same entries in the order shown.
     std::vector<Entry*> viewOrder;
-    // Absolute source paths of every pair, for the duplicate test.
+    // Absolute source paths of the pairs, for the duplicate test: of the
+    // first indexedPairs pairs in renamingOrder. The pairs of a first intake
+    // have nothing to be tested against, so their paths wait until a test
+    // asks for them (for a preview of one folder, never).
     QSet<QString> absoluteSourcePaths;
+    std::size_t indexedPairs = 0;
+
+    // The paths of every pair held.
+    const QSet<QString>& indexedSourcePaths()
+    {
+        if (indexedPairs < renamingOrder.size()) {
+            absoluteSourcePaths.reserve(qsizetype(renamingOrder.size()));
+            for (; indexedPairs < renamingOrder.size(); ++indexedPairs) {
+                const RenamedPathPair& pair = renamingOrder[indexedPairs]->pair;
+                absoluteSourcePaths.insert(
+                    stringByAppendingPathComponent(pair.currentDirectoryPath(), pair.relativeSourcePath()));
+            }
+        }
+        return absoluteSourcePaths;
+    }
     // The naming rules of the folders of the current preview.
     FileSystemRulesCache fileSystems;
 };
@@ -138,9 +156,15 @@ void RenamedPathPairContainer::addRelativeSourcePaths(
     std::vector<std::unique_ptr<Entry>> batch;
     QStringList batchPaths;
     batch.reserve(std::size_t(relativePaths.size()));
+    const bool noneHeld = d->renamingOrder.empty();
+    const QSet<QString>* held = noneHeld ? nullptr : &d->indexedSourcePaths();
     for (const QString& relativePath : relativePaths) {
+        if (noneHeld) {
+            batch.push_back(std::make_unique<Entry>(relativePath, directory));
+            continue;
+        }
         QString absolutePath = stringByAppendingPathComponent(directory, relativePath);
-        if (!d->absoluteSourcePaths.contains(absolutePath)) {
+        if (!held->contains(absolutePath)) {
             batch.push_back(std::make_unique<Entry>(relativePath, directory));
             batchPaths.append(std::move(absolutePath));
         }
@@ -159,16 +183,27 @@ void RenamedPathPairContainer::addRelativeSourcePaths(
         d->viewOrder.push_back(entry.get());
         d->renamingOrder.push_back(std::move(entry));
     }
+    if (noneHeld) {
+        return;
+    }
+    // Every earlier pair was indexed for the tests above; this batch's paths
+    // are at hand. Room made once (and by doubling), not by rehashing as
+    // the set grows.
+    const qsizetype needed = d->absoluteSourcePaths.size() + batchPaths.size();
+    if (needed > d->absoluteSourcePaths.capacity()) {
+        d->absoluteSourcePaths.reserve(std::max(needed, 2 * d->absoluteSourcePaths.capacity()));
+    }
     for (const QString& absolutePath : std::as_const(batchPaths)) {
         d->absoluteSourcePaths.insert(absolutePath);
     }
+    d->indexedPairs = d->renamingOrder.size();
 }
 
 bool RenamedPathPairContainer::havingSameSourceInContainer(
     const QString& relativePath, const QString& directory) const
 {
     // Exact text equality: no case folding, no resolving of links.
-    return d->absoluteSourcePaths.contains(stringByAppendingPathComponent(directory, relativePath));
+    return d->indexedSourcePaths().contains(stringByAppendingPathComponent(directory, relativePath));
 }
 
 RenamedPathPair* RenamedPathPairContainer::pathPairAtViewIndex(int viewIndex) const

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace velno {
 
@@ -30,6 +31,14 @@ struct FileIdentity
     std::int64_t birthTime = 0;
 
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// Whether a move went through, and if not, why.
+struct MoveResult
+{
+    bool moved = true;
+    // The errno of the refusal; 0 where no reason is known.
+    int error = 0;
 };
 
 // What the kernel tells of the file system holding a folder.
@@ -73,8 +82,12 @@ public:
 
     // Renames a file or a folder with its contents. Never replaces anything at
     // the target, not even an empty folder or a dangling link: fails, changing
-    // nothing, when anything exists there.
+    // nothing, when anything exists there. On failure errno holds the reason
+    // (EEXIST for an existing target, EINVAL for a path that names nothing);
+    // an override may fail leaving errno untouched.
     virtual bool movePath(const QString& source, const QString& destination);
+    // movePath, and on failure the errno it left, or 0 where it gave none.
+    MoveResult movePathTellingWhy(const QString& source, const QString& destination);
 
     // Every path below a folder, relative to it, at every depth, never
     // descending into a symbolic link met inside the walk. A link given
@@ -99,6 +112,11 @@ public:
 
     // Identity of the entry itself; std::nullopt when nothing is there.
     virtual std::optional<FileIdentity> identityAtPath(const QString& path);
+    // What identityAtPath gives for each path, in order. The real manager
+    // asks the kernel from several threads at once for a long list: the
+    // answers are independent, and each is a round trip on a network file
+    // system. A replacement is asked one path at a time, on this thread.
+    std::vector<std::optional<FileIdentity>> identitiesAtPaths(const QStringList& paths);
 
     // The bytes of a regular file (a link to one is followed), at most
     // maximumSize of them; std::nullopt when it cannot be read or is larger.

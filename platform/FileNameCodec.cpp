@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 // Decoding and encoding run on every name of a walk, so both are written out
 // by hand with an ASCII fast path instead of going through QStringDecoder.
 //
@@ -164,6 +168,41 @@ QString decodeFileName(const char* bytes)
 void appendDecodedFileName(QString& out, const char* bytes, qsizetype size)
 {
     appendDecoded(out, bytes, size);
+}
+
+qsizetype copyAsciiRun(QStringView text, char* out, char16_t lowest, char16_t highest, char16_t excluded)
+{
+    const auto* units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Sixteen units at a time: a unit is in range when, less LOWEST, it is at
+    // most HIGHEST - LOWEST (the saturating difference is then zero).
+    const __m128i low = _mm_set1_epi16(short(lowest));
+    const __m128i span = _mm_set1_epi16(short(highest - lowest));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i left = _mm_set1_epi16(short(excluded));
+    for (; i + 16 <= size; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i + 8));
+        const __m128i inA = _mm_andnot_si128(
+            _mm_cmpeq_epi16(a, left), _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(a, low), span), zero));
+        const __m128i inB = _mm_andnot_si128(
+            _mm_cmpeq_epi16(b, left), _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(b, low), span), zero));
+        if (_mm_movemask_epi8(_mm_and_si128(inA, inB)) != 0xFFFF) {
+            break;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+    }
+#endif
+    for (; i < size; ++i) {
+        const char16_t unit = units[i];
+        if (unit < lowest || unit > highest || unit == excluded) {
+            break;
+        }
+        out[i] = char(unit);
+    }
+    return i;
 }
 
 QByteArray encodeFileName(const QString& name)

@@ -75,6 +75,14 @@
         <source>RowMarkFailedAtTemporaryName</source>
         <translation>Could not be renamed, nor given its old name back: it is now named %1.</translation>
     </message>
+    <message id="RowMarkFailedBecause">
+        <source>RowMarkFailedBecause</source>
+        <translation>Could not be renamed (%1): it keeps its old name.</translation>
+    </message>
+    <message id="RowMarkFailedAtTemporaryNameBecause">
+        <source>RowMarkFailedAtTemporaryNameBecause</source>
+        <translation>Could not be renamed (%1), nor given its old name back: it is now named %2.</translation>
+    </message>
     <message id="CheckWebURL">
         <source>CheckWebURL</source>
         <translation>https://velno.example.org/</translation>

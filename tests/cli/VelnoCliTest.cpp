@@ -23,6 +23,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 using namespace velno;
 using namespace Qt::StringLiterals;
 using velno::test::TestDir;
@@ -422,6 +424,11 @@ TEST_F(VelnoCliTest, FailedMovesExitThreeAndLoseNothing)
     EXPECT_TRUE(json["applied"_L1].toBool());
     EXPECT_EQ(json["renamed"_L1].toInt(), 1);
     EXPECT_EQ(json["failed"_L1].toArray(), QJsonArray({ dir.absolute(u"a.txt"_s) }));
+    // The system's reason goes with the failed row only.
+    const QJsonArray rows = json["rows"_L1].toArray();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0]["move_error"_L1].toString(), qt_error_string(EPERM));
+    EXPECT_FALSE(rows[1].toObject().contains("move_error"_L1));
     EXPECT_TRUE(result.err.contains("could not be renamed")) << result.err.toStdString();
     EXPECT_EQ(dir.readFile(u"a.txt"_s), "first");
     EXPECT_EQ(dir.readFile(u"x2.txt"_s), "second");

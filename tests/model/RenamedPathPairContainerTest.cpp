@@ -82,6 +82,11 @@ TEST(RenamedPathPairContainerTest, AddingSkipsPathsHeldBeforeTheCall)
         { "texts are not normalised", { { { u"a"_s }, u"/d"_s }, { { u"./a"_s }, u"/d"_s } },
             { u"/d/a"_s, u"/d/./a"_s } },
         { "empty call", { { {}, u"/d"_s } }, {} },
+        { "an empty call between", { { { u"a"_s }, u"/d"_s }, { {}, u"/d"_s }, { { u"a"_s }, u"/d"_s } },
+            { u"/d/a"_s } },
+        { "both earlier calls are held",
+            { { { u"a"_s }, u"/d"_s }, { { u"b"_s }, u"/d"_s }, { { u"b"_s, u"a"_s, u"c"_s }, u"/d"_s } },
+            { u"/d/a"_s, u"/d/b"_s, u"/d/c"_s } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

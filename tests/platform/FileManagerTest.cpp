@@ -20,6 +20,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -192,9 +194,13 @@ TEST(FileManagerTest, AMoveNeverReplacesAnythingAtTheTarget)
             }
             const QStringList before = dir.listing();
 
-            EXPECT_FALSE(
-                mover.move(dir.absolute(QStringLiteral("src")), dir.absolute(QStringLiteral("dst"))));
+            const bool moved
+                = mover.move(dir.absolute(QStringLiteral("src")), dir.absolute(QStringLiteral("dst")));
+            const int error = errno;
 
+            EXPECT_FALSE(moved);
+            // The reason the window shows for the row.
+            EXPECT_EQ(error, EEXIST) << std::strerror(error);
             EXPECT_EQ(dir.listing(), before);
             EXPECT_EQ(dir.readFile(c.sourceIsFolder ? QStringLiteral("src/inner") : QStringLiteral("src")),
                 c.sourceIsFolder ? QByteArray("source inside") : QByteArray("source bytes"));
@@ -217,6 +223,58 @@ TEST(FileManagerTest, AMoveNeverReplacesAnythingAtTheTarget)
             }
         }
     }
+}
+
+TEST(FileManagerTest, AFailedMoveTellsTheSystemsReason)
+{
+    TestDir dir;
+    dir.createFile(QStringLiteral("a"), "keep");
+    dir.createFile(QStringLiteral("file"), "not a folder");
+    FileManager& manager = FileManager::defaultManager();
+    struct Case
+    {
+        const char* what;
+        QString source;
+        QString destination;
+        int error;
+    };
+    const Case cases[] = {
+        { "source gone", dir.absolute(QStringLiteral("gone")), dir.absolute(QStringLiteral("b")), ENOENT },
+        { "destination's folder gone", dir.absolute(QStringLiteral("a")),
+            dir.absolute(QStringLiteral("gone/b")), ENOENT },
+        { "destination below a file", dir.absolute(QStringLiteral("a")),
+            dir.absolute(QStringLiteral("file/b")), ENOTDIR },
+        { "name too long", dir.absolute(QStringLiteral("a")), dir.absolute(QString(300, u'n')),
+            ENAMETOOLONG },
+        { "path naming nothing", dir.absolute(QStringLiteral("a")) + QChar(0),
+            dir.absolute(QStringLiteral("b")), EINVAL },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        errno = EPERM;
+        const MoveResult result = manager.movePathTellingWhy(c.source, c.destination);
+        EXPECT_FALSE(result.moved);
+        EXPECT_EQ(result.error, c.error) << std::strerror(result.error);
+    }
+    EXPECT_EQ(dir.listing(), QStringList({ QStringLiteral("a"), QStringLiteral("file") }));
+
+    const MoveResult done
+        = manager.movePathTellingWhy(dir.absolute(QStringLiteral("a")), dir.absolute(QStringLiteral("b")));
+    EXPECT_TRUE(done.moved);
+    EXPECT_EQ(done.error, 0);
+}
+
+TEST(FileManagerTest, AnOverrideThatFailsWithoutAReasonLeavesNoEarlierOne)
+{
+    struct Silent : test::FileManagerOverride
+    {
+        bool movePath(const QString&, const QString&) override { return false; }
+    } silent;
+    errno = EACCES;
+    const MoveResult result
+        = FileManager::defaultManager().movePathTellingWhy(QStringLiteral("/a"), QStringLiteral("/b"));
+    EXPECT_FALSE(result.moved);
+    EXPECT_EQ(result.error, 0);
 }
 
 TEST(FileManagerTest, AMoveRenamesFilesFoldersWithTheirContentsAndLinksThemselves)
@@ -467,6 +525,53 @@ TEST(FileManagerTest, IdentityFollowsTheItemAcrossARenameAndTellsItemsApart)
     ASSERT_EQ(::lstat(QFile::encodeName(dir.absolute(QStringLiteral("moved"))).constData(), &info), 0);
     EXPECT_EQ(original->device, std::uint64_t(info.st_dev));
     EXPECT_EQ(original->inode, std::uint64_t(info.st_ino));
+}
+
+// A long list is asked in stretches, one thread each: every answer lands
+// at its own path's place, also across the stretches' edges; a replacement
+// is asked for each path itself.
+TEST(FileManagerTest, IdentitiesOfManyPathsAreEachPathsOwnInOrder)
+{
+    TestDir dir;
+    QStringList names;
+    for (int i = 0; i < 7; ++i) {
+        names << QStringLiteral("f%1").arg(i);
+        dir.createFile(names.back(), "x");
+    }
+    dir.createFile(QStringLiteral("sub/g"), "y");
+    // Entries of one folder by turns with another folder's, a missing one,
+    // one below a file (no folder to look in) and the root.
+    QStringList paths;
+    for (int i = 0; i < 20011; ++i) {
+        if (i % 13 == 0) {
+            paths << dir.absolute(QStringLiteral("sub/g"));
+        } else if (i % 101 == 0) {
+            paths << dir.absolute(QStringLiteral("f1/inside"));
+        } else if (i % 211 == 0) {
+            paths << QStringLiteral("/");
+        } else {
+            paths << dir.absolute(i % 5 == 0 ? QStringLiteral("missing") : names[i % 7]);
+        }
+    }
+    FileManager& manager = FileManager::defaultManager();
+    const std::vector<std::optional<FileIdentity>> identities = manager.identitiesAtPaths(paths);
+    ASSERT_EQ(identities.size(), std::size_t(paths.size()));
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        ASSERT_EQ(identities[std::size_t(i)], manager.identityAtPath(paths[i])) << i;
+    }
+
+    struct Counting : test::FileManagerOverride
+    {
+        std::optional<FileIdentity> identityAtPath(const QString&) override
+        {
+            return FileIdentity { 1, std::uint64_t(++asked), 0 };
+        }
+        int asked = 0;
+    } counting;
+    const std::vector<std::optional<FileIdentity>> counted
+        = FileManager::defaultManager().identitiesAtPaths(paths);
+    EXPECT_EQ(counting.asked, paths.size());
+    EXPECT_EQ(counted.back(), (FileIdentity { 1, std::uint64_t(paths.size()), 0 }));
 }
 
 TEST(FileManagerTest, APackageIsAFolderWithAPackageExtension)

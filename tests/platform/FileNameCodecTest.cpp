@@ -101,5 +101,31 @@ TEST(FileNameCodecTest, SurrogatesThatDecodingNeverMakesEncodeAsTheReplacementCh
     EXPECT_EQ(encodeFileName(QString(QChar(0xD83D)) + QChar(0xDE00)), QByteArray("\xf0\x9f\x98\x80"));
 }
 
+// The copy stops at the first unit out of range, wherever it falls among
+// the blocks of sixteen the fast path takes, and for either edge of it.
+TEST(FileNameCodecTest, AnAsciiRunIsCopiedUpToTheFirstUnitOutOfRange)
+{
+    const char16_t outside[] = { 0x20, 0x7F, u'%', 0x80, 0xDCFF, 0xFF21 };
+    for (const qsizetype size : { 0, 1, 15, 16, 17, 33, 40 }) {
+        QString text;
+        for (qsizetype i = 0; i < size; ++i) {
+            text += QChar(u'0' + char16_t(i % 70));
+        }
+        char copied[64] = {};
+        ASSERT_EQ(copyAsciiRun(text, copied, 0x21, 0x7E, u'%'), size);
+        EXPECT_EQ(QByteArray(copied, size), text.toLatin1());
+        for (qsizetype at = 0; at < size; ++at) {
+            for (const char16_t unit : outside) {
+                QString spoilt = text;
+                spoilt[at] = QChar(unit);
+                char out[64] = {};
+                ASSERT_EQ(copyAsciiRun(spoilt, out, 0x21, 0x7E, u'%'), at)
+                    << size << " " << at << " " << int(unit);
+                EXPECT_EQ(QByteArray(out, at), text.left(at).toLatin1());
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace velno
