@@ -80,7 +80,17 @@ void FilesRenamer::addAbsoluteSourceFolderPath(const QString& path)
         // The walk tells which entries are folders, which spares a stat per
         // entry; a replaced file manager that does not tell is asked per entry.
         QList<bool> folders;
-        const std::optional<QStringList> listing = fileManager.subpathsAtPath(path, &folders);
+        std::optional<QStringList> listing;
+        {
+            std::optional<WalkInterruption> interruption;
+            if (myProgress) {
+                interruption.emplace([this] { return goingOn(0, 0); });
+            }
+            listing = fileManager.subpathsAtPath(path, &folders);
+        }
+        if (!goingOn(0, 0)) {
+            throw WorkStopped();
+        }
         if (!listing) {
             myIntakeSkips.unreadable << path;
         }
