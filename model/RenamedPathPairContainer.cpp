@@ -199,6 +199,34 @@ void RenamedPathPairContainer::addRelativeSourcePaths(
     d->indexedPairs = d->renamingOrder.size();
 }
 
+void RenamedPathPairContainer::addEachRelativeSourcePath(
+    const QStringList& relativePaths, const QString& directory)
+{
+    d->indexedSourcePaths();
+    QSet<QString>& held = d->absoluteSourcePaths;
+    const qsizetype needed = held.size() + relativePaths.size();
+    if (needed > held.capacity()) {
+        held.reserve(std::max(needed, 2 * held.capacity()));
+    }
+    const std::size_t room = d->renamingOrder.size() + std::size_t(relativePaths.size());
+    if (room > d->renamingOrder.capacity()) {
+        d->renamingOrder.reserve(std::max(room, 2 * d->renamingOrder.capacity()));
+        d->viewOrder.reserve(std::max(room, 2 * d->viewOrder.capacity()));
+    }
+    for (const QString& relativePath : relativePaths) {
+        // One hash of the path: a new path makes the set grow.
+        const qsizetype before = held.size();
+        held.insert(stringByAppendingPathComponent(directory, relativePath));
+        if (held.size() == before) {
+            continue;
+        }
+        auto entry = std::make_unique<Entry>(relativePath, directory);
+        d->viewOrder.push_back(entry.get());
+        d->renamingOrder.push_back(std::move(entry));
+    }
+    d->indexedPairs = d->renamingOrder.size();
+}
+
 bool RenamedPathPairContainer::havingSameSourceInContainer(
     const QString& relativePath, const QString& directory) const
 {

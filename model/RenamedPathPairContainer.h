@@ -42,6 +42,9 @@ public:
     void clearRenamedPathPairs();
 
     void addRelativeSourcePaths(const QStringList& relativePaths, const QString& directory);
+    // The same as adding each path alone, one after the other: a path held
+    // already, or given earlier in the list, gives no new pair.
+    void addEachRelativeSourcePath(const QStringList& relativePaths, const QString& directory);
     bool havingSameSourceInContainer(const QString& relativePath, const QString& directory) const;
 
     RenamedPathPair* pathPairAtViewIndex(int viewIndex) const;
