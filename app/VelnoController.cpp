@@ -1,6 +1,7 @@
 #include "app/VelnoController.h"
 
 #include "app/ControlValues.h"
+#include "app/EngineWork.h"
 #include "app/ExtensionList.h"
 #include "app/FilesAndFoldersDialog.h"
 #include "app/LocalizedStringsTable.h"
@@ -74,7 +75,9 @@ VelnoController::VelnoController()
     myNamesByHand = new NamesByHand(*myFrRenamer, myTableModel, myTblviewFilesList,
         static_cast<QWidget*>(myWindowMain)->findChild<QMenu*>(QStringLiteral("menuFile")), myWindowMain,
         this);
+    myNamesByHand->setBeforeChange([this] { cancelWork(); });
     myProgress = std::make_unique<RunProgress>(myPidIndicator);
+    setUpWorkProgress();
     myPreviewTimer = new QTimer(this);
     myPreviewTimer->setSingleShot(true);
     myPreviewTimer->setInterval(previewAsYouTypeDelayMs);
@@ -89,6 +92,12 @@ VelnoController::VelnoController()
 
 VelnoController::~VelnoController()
 {
+    // Its thread stops before anything it might still ask goes, and the
+    // cursor is given back.
+    cancelWork();
+    if (myListDropper.joinable()) {
+        myListDropper.join();
+    }
     myOpenPanel = nullptr;
     myShell.reset();
 }
@@ -198,6 +207,7 @@ void VelnoController::applicationWillTerminate()
     if (myBTerminated) {
         return;
     }
+    cancelWork();
     myBTerminated = true;
     mySaveTimer->stop();
     saveSettings();
@@ -243,6 +253,12 @@ bool VelnoController::callingEngine(const std::function<void()>& call)
 
 void VelnoController::addSourcePaths(const QStringList& absolutePaths)
 {
+    if (myWork && myWorkKind == WorkKind::Intake) {
+        myPendingIntake += absolutePaths;
+        return;
+    }
+    // A preview running makes names for the list as it was.
+    cancelWork();
     // A path that is not there (a command line's typo) would become a row
     // that previews as valid and fails at Rename.
     QStringList present;
@@ -250,7 +266,7 @@ void VelnoController::addSourcePaths(const QStringList& absolutePaths)
     bool anyFolder = false;
     bool anyFile = false;
     FileManager& fileManager = FileManager::defaultManager();
-    bool added = callingEngine([&] {
+    const bool checked = callingEngine([&] {
         for (const QString& path : absolutePaths) {
             bool isDirectory = false;
             if (fileManager.fileExistsAtPath(path, &isDirectory)) {
@@ -261,28 +277,40 @@ void VelnoController::addSourcePaths(const QStringList& absolutePaths)
             }
         }
     });
+    if (!checked) {
+        myPubtnSeqNumSort->setCurrentIndex(0);
+        myProgress->reset();
+        listChanged();
+        return;
+    }
     const int rowsBefore = myFrRenamer->countOfAddedPaths();
-    if (added) {
-        myTableModel->reloadData(
-            [&] { added = callingEngine([&] { myFrRenamer->addAbsoluteSourcePaths(present); }); });
-    }
-    myPubtnSeqNumSort->setCurrentIndex(0);
-    myProgress->reset();
-    listChanged();
-    if (added) {
-        QString message = intakeMessage(missing,
-            !present.isEmpty() && myFrRenamer->countOfAddedPaths() == rowsBefore, anyFolder, anyFile);
-        const FilesRenamer::IntakeSkips& skips = myFrRenamer->intakeSkips();
-        if (!skips.isEmpty()) {
-            message += (message.isEmpty() ? QString() : QStringLiteral(" "))
-                + localizedStringForKey(QStringLiteral("MessageIntakeSkipped"))
-                      .arg(skips.hidden.size())
-                      .arg(skips.unreadable.size())
-                      .arg(skips.unreadableInWalks);
-        }
-        myStrIntakeNote = message;
-        myTxtfldStatusMessage->setText(message);
-    }
+    startWork(
+        WorkKind::Intake,
+        [present](FilesRenamer& copy) {
+            copy.addAbsoluteSourcePaths(present);
+            return 0;
+        },
+        [this, present, missing, anyFolder, anyFile, rowsBefore](EngineWork& work) {
+            const bool added = takeListOfWork(work);
+            myPubtnSeqNumSort->setCurrentIndex(0);
+            myProgress->reset();
+            listChanged();
+            if (added) {
+                QString message = intakeMessage(missing,
+                    !present.isEmpty() && myFrRenamer->countOfAddedPaths() == rowsBefore, anyFolder, anyFile);
+                const FilesRenamer::IntakeSkips& skips = myFrRenamer->intakeSkips();
+                if (!skips.isEmpty()) {
+                    message += (message.isEmpty() ? QString() : QStringLiteral(" "))
+                        + localizedStringForKey(QStringLiteral("MessageIntakeSkipped"))
+                              .arg(skips.hidden.size())
+                              .arg(skips.unreadable.size())
+                              .arg(skips.unreadableInWalks);
+                }
+                myStrIntakeNote = message;
+                myTxtfldStatusMessage->setText(message);
+            }
+        },
+        false);
 }
 
 QString VelnoController::intakeMessage(
@@ -360,6 +388,7 @@ bool VelnoController::performDragToWindowOperation(const QMimeData* data)
 
 void VelnoController::clearList()
 {
+    cancelWork();
     myTableModel->reloadData([this] { callingEngine([this] { myFrRenamer->clearRenamedPathPairs(); }); });
     myStrIntakeNote.clear();
     listChanged();

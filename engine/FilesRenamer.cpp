@@ -22,6 +22,47 @@ FilesRenamer::FilesRenamer(RenamedPathPairContainerDelegate* delegate, const QSt
 
 FilesRenamer::~FilesRenamer() = default;
 
+std::unique_ptr<FilesRenamer> FilesRenamer::copyForWork() const
+{
+    auto copy = std::make_unique<FilesRenamer>(nullptr);
+    copy->myRppcContainer.copyPairsFrom(myRppcContainer);
+    copy->myIntakeSkips = myIntakeSkips;
+    copy->myBAddingFiles = myBAddingFiles;
+    copy->myBAddingFolders = myBAddingFolders;
+    copy->myBRecursingFolder = myBRecursingFolder;
+    copy->myBJournaling = myBJournaling;
+    copy->myStrLastRunError = myStrLastRunError;
+    copy->pwRegexp = std::make_unique<PerlWrapper>(*pwRegexp);
+    copy->myTemplateStep = myTemplateStep;
+    copy->myMetadataCache = myMetadataCache;
+    // Keyed by pair: the copy's pairs stand where these stand in view order.
+    for (int index = 0; !myMissingFields.isEmpty() && index < myRppcContainer.count(); ++index) {
+        const auto field = myMissingFields.constFind(myRppcContainer.pathPairAtViewIndex(index));
+        if (field != myMissingFields.cend()) {
+            copy->myMissingFields.insert(copy->myRppcContainer.pathPairAtViewIndex(index), *field);
+        }
+    }
+    return copy;
+}
+
+void FilesRenamer::takeListOf(FilesRenamer& copy)
+{
+    myRppcContainer.swapPairs(copy.myRppcContainer);
+    std::swap(myIntakeSkips, copy.myIntakeSkips);
+    std::swap(myTemplateStep, copy.myTemplateStep);
+    std::swap(myMissingFields, copy.myMissingFields);
+    std::swap(myMetadataCache, copy.myMetadataCache);
+}
+
+void FilesRenamer::reportProgress(int done, int total) const
+{
+    // At every row: a row may take long (a file's metadata, a slow disk),
+    // and an ask costs a few nanoseconds.
+    if (myProgress && !myProgress(done, total)) {
+        throw WorkStopped();
+    }
+}
+
 int FilesRenamer::countOfAddedPaths() const
 {
     return myRppcContainer.count();

@@ -43,6 +43,10 @@ void FilesRenamer::addAbsoluteSourcePaths(const QStringList& paths)
         }
     };
     for (const QString& path : paths) {
+        // How many items there are is known only at the end of the walks.
+        if (!goingOn(0, 0)) {
+            throw WorkStopped();
+        }
         bool isDirectory = false;
         const bool exists = fileManager.fileExistsAtPath(path, &isDirectory);
         // A package counts as a file throughout the intake.
@@ -119,7 +123,9 @@ void FilesRenamer::addAbsoluteSourceFolderPath(const QString& path)
         const bool kindsKnown = folders.size() == entries.size();
         batch.reserve(batch.size() + entries.size());
         qsizetype index = 0;
+        int looked = 0;
         while (index < entries.size()) {
+            reportProgress(looked++, 0);
             const QString& entry = entries[index];
             // Tested before the disk is asked: a hidden entry is skipped
             // whatever it is, so its stat would be wasted.

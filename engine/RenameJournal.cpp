@@ -106,11 +106,10 @@ public:
         return myBytes.data() + myUsed;
     }
     void wrote(const char* end) { myUsed = end - myBytes.constData(); }
-    QByteArray take()
-    {
-        myBytes.truncate(myUsed);
-        return std::move(myBytes);
-    }
+    qsizetype size() const { return myUsed; }
+    // The text so far, valid until the next record.
+    QByteArray bytes() const { return QByteArray::fromRawData(myBytes.constData(), myUsed); }
+    void clear() { myUsed = 0; }
 
 private:
     QByteArray myBytes;
@@ -405,25 +404,31 @@ std::unique_ptr<RenameJournalWriter> RenameJournalWriter::begin(
         return nullptr;
     }
 
-    // Room for every record at once: ASCII paths and the numbers fit.
-    qsizetype size = magic.size() + 32;
-    for (const JournalPlanEntry& entry : plan) {
-        size += entry.source.size() + entry.destination.size() + 72;
-    }
-    RecordText records(size);
+    // Written in pieces of about a mebibyte out of one buffer, which stays
+    // in the cache: a long plan's text is never whole in memory.
+    constexpr qsizetype piece = qsizetype(1) << 20;
+    RecordText records(piece + 4096);
     char* head = records.room(magic.size() + 1);
     head = std::copy_n(magic.constData(), magic.size(), head);
     *head++ = '\n';
     records.wrote(head);
+    bool written = true;
     for (const JournalPlanEntry& entry : plan) {
         appendPlanRecord(records, entry);
+        if (records.size() >= piece) {
+            written = writer->myFile->append(records.bytes());
+            if (!written) {
+                break;
+            }
+            records.clear();
+        }
     }
     char* tail = std::copy_n("plan ", 5, records.room(32));
     tail = writeNumber(tail, qsizetype(plan.size()));
     *tail++ = '\n';
     records.wrote(tail);
-    const QByteArray text = records.take();
-    if (!writer->myFile->append(text) || !writer->myFile->syncData() || !writer->myLock->syncFolder()) {
+    if (!written || !writer->myFile->append(records.bytes()) || !writer->myFile->syncData()
+        || !writer->myLock->syncFolder()) {
         *error = u"cannot write "_s + writer->myStrPath + u": "_s + writer->myFile->errorString();
         // Leave no half plan behind; the folder lock still keeps others out.
         removeFile(writer->myStrPath);

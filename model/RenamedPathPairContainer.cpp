@@ -25,6 +25,8 @@ struct Entry
     RenamedPathPair pair;
     RenameOutcome outcome;
     int related = -1;
+    // Its index in the renaming order, which never changes.
+    int order = -1;
 };
 
 // One element of a sort: the entry and, for the size and date sorts, what
@@ -148,6 +150,27 @@ void RenamedPathPairContainer::clearRenamedPathPairs()
     d = std::make_unique<Data>();
 }
 
+void RenamedPathPairContainer::copyPairsFrom(const RenamedPathPairContainer& other)
+{
+    auto copy = std::make_unique<Data>();
+    copy->renamingOrder.reserve(other.d->renamingOrder.size());
+    for (const std::unique_ptr<Entry>& entry : other.d->renamingOrder) {
+        copy->renamingOrder.push_back(std::make_unique<Entry>(*entry));
+    }
+    copy->viewOrder.reserve(other.d->viewOrder.size());
+    for (const Entry* entry : other.d->viewOrder) {
+        copy->viewOrder.push_back(copy->renamingOrder[std::size_t(entry->order)].get());
+    }
+    copy->absoluteSourcePaths = other.d->absoluteSourcePaths;
+    copy->fileSystems = other.d->fileSystems;
+    d = std::move(copy);
+}
+
+void RenamedPathPairContainer::swapPairs(RenamedPathPairContainer& other) noexcept
+{
+    std::swap(d, other.d);
+}
+
 void RenamedPathPairContainer::addRelativeSourcePaths(
     const QStringList& relativePaths, const QString& directory)
 {
@@ -180,6 +203,7 @@ void RenamedPathPairContainer::addRelativeSourcePaths(
     makeRoom(d->renamingOrder);
     makeRoom(d->viewOrder);
     for (std::unique_ptr<Entry>& entry : batch) {
+        entry->order = int(d->renamingOrder.size());
         d->viewOrder.push_back(entry.get());
         d->renamingOrder.push_back(std::move(entry));
     }

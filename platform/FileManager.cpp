@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -55,7 +56,7 @@ std::int64_t nanoseconds(const struct statx_timestamp& time)
 class SystemPath
 {
 public:
-    explicit SystemPath(const QString& path)
+    explicit SystemPath(QStringView path)
     {
         const qsizetype size = path.size();
         if (size > 0 && size < qsizetype(sizeof myInPlace)
@@ -64,7 +65,7 @@ public:
             myBytes = myInPlace;
             return;
         }
-        if (toSystemPath(path, myEncoded)) {
+        if (toSystemPath(path.toString(), myEncoded)) {
             myBytes = myEncoded.constData();
         }
     }
@@ -395,17 +396,68 @@ std::optional<FileAttributes> FileManager::fileAttributesAtPath(const QString& p
 
 namespace {
 
-std::optional<FileIdentity> identityOfEntry(const QString& path)
+FileIdentity identityOf(const struct statx& info)
 {
-    struct statx info;
-    if (!statEntry(path, false, STATX_INO | STATX_BTIME, info)) {
-        return std::nullopt;
-    }
     FileIdentity identity;
     identity.device = ::makedev(info.stx_dev_major, info.stx_dev_minor);
     identity.inode = info.stx_ino;
     identity.birthTime = (info.stx_mask & STATX_BTIME) ? nanoseconds(info.stx_btime) : 0;
     return identity;
+}
+
+constexpr unsigned int identityMask = STATX_INO | STATX_BTIME;
+
+std::optional<FileIdentity> identityOfEntry(const QString& path)
+{
+    struct statx info;
+    if (!statEntry(path, false, identityMask, info)) {
+        return std::nullopt;
+    }
+    return identityOf(info);
+}
+
+// Identities of a stretch of paths. Paths of one folder come one after the
+// other, so the folder is opened once and each entry looked up in it by
+// name: the kernel then walks one component per entry instead of the whole
+// path. The answer is the same; a path whose folder cannot be opened so is
+// asked in full.
+void fillIdentities(const QStringList& paths, qsizetype begin, qsizetype end,
+    std::vector<std::optional<FileIdentity>>& identities)
+{
+    int folder = -1;
+    // The folder last opened, or tried: one that cannot be opened is not
+    // tried again for each of its entries.
+    std::optional<QStringView> folderPath;
+    for (qsizetype i = begin; i < end; ++i) {
+        const QString& path = paths[i];
+        const qsizetype slash = path.lastIndexOf(u'/');
+        const QStringView name = QStringView(path).sliced(slash + 1);
+        if (slash < 0 || name.isEmpty() || name == u"." || name == u"..") {
+            identities[std::size_t(i)] = identityOfEntry(path);
+            continue;
+        }
+        // The root's entries have "/" for their folder.
+        const QStringView parent = QStringView(path).first(std::max<qsizetype>(slash, 1));
+        if (!folderPath || parent != *folderPath) {
+            if (folder >= 0) {
+                ::close(folder);
+            }
+            const SystemPath bytes(parent);
+            folder = bytes.bytes() ? ::open(bytes.bytes(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+            folderPath = parent;
+        }
+        const SystemPath entry(name);
+        struct statx info;
+        if (folder < 0 || !entry.bytes()) {
+            identities[std::size_t(i)] = identityOfEntry(path);
+        } else if (::statx(folder, entry.bytes(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, identityMask, &info)
+            == 0) {
+            identities[std::size_t(i)] = identityOf(info);
+        }
+    }
+    if (folder >= 0) {
+        ::close(folder);
+    }
 }
 
 } // namespace
@@ -423,25 +475,25 @@ std::vector<std::optional<FileIdentity>> FileManager::identitiesAtPaths(const QS
     constexpr qsizetype mostThreads = 4;
     const qsizetype threads = std::min({ mostThreads, paths.size() / pathsPerThread,
         qsizetype(std::max(1u, std::thread::hardware_concurrency())) });
-    if (typeid(*this) != typeid(FileManager) || threads < 2) {
+    if (typeid(*this) != typeid(FileManager)) {
         for (qsizetype i = 0; i < paths.size(); ++i) {
             identities[std::size_t(i)] = identityAtPath(paths[i]);
         }
         return identities;
     }
+    if (threads < 2) {
+        fillIdentities(paths, 0, paths.size(), identities);
+        return identities;
+    }
     // Each thread fills its own stretch; nothing else is shared but the
     // paths, which are only read.
-    const auto fill = [&paths, &identities](qsizetype begin, qsizetype end) {
-        for (qsizetype i = begin; i < end; ++i) {
-            identities[std::size_t(i)] = identityOfEntry(paths[i]);
-        }
-    };
     std::vector<std::thread> helpers;
     const qsizetype stretch = (paths.size() + threads - 1) / threads;
     for (qsizetype t = 1; t < threads; ++t) {
-        helpers.emplace_back(fill, t * stretch, std::min(paths.size(), (t + 1) * stretch));
+        helpers.emplace_back(fillIdentities, std::cref(paths), t * stretch,
+            std::min(paths.size(), (t + 1) * stretch), std::ref(identities));
     }
-    fill(0, stretch);
+    fillIdentities(paths, 0, stretch, identities);
     for (std::thread& helper : helpers) {
         helper.join();
     }

@@ -170,7 +170,7 @@ void appendDecodedFileName(QString& out, const char* bytes, qsizetype size)
     appendDecoded(out, bytes, size);
 }
 
-qsizetype copyAsciiRun(const QString& text, char* out, char16_t lowest, char16_t highest, char16_t excluded)
+qsizetype copyAsciiRun(QStringView text, char* out, char16_t lowest, char16_t highest, char16_t excluded)
 {
     const auto* units = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype size = text.size();

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 // Linux file names are bytes and need not be UTF-8. This codec maps them to
 // QString and back without loss: valid UTF-8 decodes as usual, and each byte
@@ -22,6 +23,6 @@ void appendDecodedFileName(QString& out, const char* bytes, qsizetype size);
 // copied: text.size() when all were. OUT has room for text.size() bytes.
 // What a move, a journal record or a line of output does with a name of
 // plain ASCII, nearly every one, at a few instructions per 16 units.
-qsizetype copyAsciiRun(const QString& text, char* out, char16_t lowest, char16_t highest, char16_t excluded);
+qsizetype copyAsciiRun(QStringView text, char* out, char16_t lowest, char16_t highest, char16_t excluded);
 
 } // namespace velno

@@ -538,9 +538,20 @@ TEST(FileManagerTest, IdentitiesOfManyPathsAreEachPathsOwnInOrder)
         names << QStringLiteral("f%1").arg(i);
         dir.createFile(names.back(), "x");
     }
+    dir.createFile(QStringLiteral("sub/g"), "y");
+    // Entries of one folder by turns with another folder's, a missing one,
+    // one below a file (no folder to look in) and the root.
     QStringList paths;
     for (int i = 0; i < 20011; ++i) {
-        paths << dir.absolute(i % 5 == 0 ? QStringLiteral("missing") : names[i % 7]);
+        if (i % 13 == 0) {
+            paths << dir.absolute(QStringLiteral("sub/g"));
+        } else if (i % 101 == 0) {
+            paths << dir.absolute(QStringLiteral("f1/inside"));
+        } else if (i % 211 == 0) {
+            paths << QStringLiteral("/");
+        } else {
+            paths << dir.absolute(i % 5 == 0 ? QStringLiteral("missing") : names[i % 7]);
+        }
     }
     FileManager& manager = FileManager::defaultManager();
     const std::vector<std::optional<FileIdentity>> identities = manager.identitiesAtPaths(paths);
