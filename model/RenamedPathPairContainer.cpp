@@ -162,6 +162,7 @@ void RenamedPathPairContainer::copyPairsFrom(const RenamedPathPairContainer& oth
         copy->viewOrder.push_back(copy->renamingOrder[std::size_t(entry->order)].get());
     }
     copy->absoluteSourcePaths = other.d->absoluteSourcePaths;
+    copy->indexedPairs = other.d->indexedPairs;
     copy->fileSystems = other.d->fileSystems;
     d = std::move(copy);
 }
@@ -245,6 +246,7 @@ void RenamedPathPairContainer::addEachRelativeSourcePath(
             continue;
         }
         auto entry = std::make_unique<Entry>(relativePath, directory);
+        entry->order = int(d->renamingOrder.size());
         d->viewOrder.push_back(entry.get());
         d->renamingOrder.push_back(std::move(entry));
     }
