@@ -410,22 +410,29 @@ FolderReuse::~FolderReuse()
 
 bool FileManager::movePath(const QString& source, const QString& destination)
 {
+    if (reusedFolder.holders > 0) {
+        if (const std::optional<SharedFolder> shared = sharedFolderOf(source, destination)) {
+            const int folder = reusedFolderAt(shared->folder);
+            const SystemPath from(shared->from);
+            const SystemPath to(shared->to);
+            if (folder >= 0 && from.bytes() && to.bytes()) {
+                if (::renameat2(folder, from.bytes(), folder, to.bytes(), RENAME_NOREPLACE) == 0) {
+                    return true;
+                }
+                // The whole paths are tried again below, then the fallback.
+                if (errno != EINVAL && errno != ENOSYS) {
+                    return false;
+                }
+            }
+        }
+    }
     const SystemPath from(source);
     const SystemPath to(destination);
     if (!from.bytes() || !to.bytes()) {
         errno = EINVAL;
         return false;
     }
-    const std::optional<SharedFolder> shared
-        = reusedFolder.holders > 0 ? sharedFolderOf(source, destination) : std::nullopt;
-    const int folder = shared ? reusedFolderAt(shared->folder) : -1;
-    const SystemPath fromName(shared ? shared->from : QStringView());
-    const SystemPath toName(shared ? shared->to : QStringView());
-    if (folder >= 0 && fromName.bytes() && toName.bytes()) {
-        if (::renameat2(folder, fromName.bytes(), folder, toName.bytes(), RENAME_NOREPLACE) == 0) {
-            return true;
-        }
-    } else if (::renameat2(AT_FDCWD, from.bytes(), AT_FDCWD, to.bytes(), RENAME_NOREPLACE) == 0) {
+    if (::renameat2(AT_FDCWD, from.bytes(), AT_FDCWD, to.bytes(), RENAME_NOREPLACE) == 0) {
         return true;
     }
     // EINVAL also means "a folder into itself"; the fallback fails on that too.
