@@ -604,7 +604,7 @@ std::vector<std::optional<FileIdentity>> FileManager::identitiesAtPaths(const QS
     std::vector<std::optional<FileIdentity>> identities(std::size_t(paths.size()));
     // Below this many a thread costs more than it saves on a local disk.
     constexpr qsizetype pathsPerThread = 4096;
-    constexpr qsizetype mostThreads = 4;
+    constexpr qsizetype mostThreads = 8;
     const qsizetype threads = std::min({ mostThreads, paths.size() / pathsPerThread,
         qsizetype(std::max(1u, std::thread::hardware_concurrency())) });
     if (typeid(*this) != typeid(FileManager)) {
