@@ -149,7 +149,7 @@ bool FilesRenamer::renameOldPathsToNew()
     std::int64_t moves = 0;
     {
         JournalingFileManager journaling(*journal, plan);
-        renamedAny = RenamePlan::run(myRppcContainer, steps);
+        renamedAny = RenamePlan::run(myRppcContainer, steps, plan);
         journalFailed = journaling.journalFailed();
         moves = journaling.moves();
     }

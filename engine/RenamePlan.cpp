@@ -1,5 +1,6 @@
 #include "engine/RenamePlan.h"
 
+#include "engine/RenameJournal.h"
 #include "model/RenamedPathPair.h"
 #include "model/RenamedPathPairContainer.h"
 #include "model/RenamedPathPairContainerDelegate.h"
@@ -516,9 +517,10 @@ namespace {
 class Run
 {
 public:
-    explicit Run(RenamedPathPairContainer& list)
+    Run(RenamedPathPairContainer& list, const std::vector<JournalPlanEntry>* plan)
         : myList(list)
         , myManager(FileManager::defaultManager())
+        , myPlan(plan)
     { }
 
     bool renamedAny() const { return myRenamed > 0; }
@@ -531,12 +533,19 @@ public:
             myCycle = -1;
         }
         RenamedPathPair& pair = *myList.pathPairAtRenamingIndex(step.move);
+        // The plan holds an entry for each first move, in the order of the steps.
+        const JournalPlanEntry* planned
+            = myPlan && step.kind != MoveStep::FromTemporary && myNextPlanned < myPlan->size()
+            ? &(*myPlan)[myNextPlanned++]
+            : nullptr;
         switch (step.kind) {
         case MoveStep::Move:
             if (myBGroupFailed) {
                 setOutcome(step.move, { RenameOutcome::Failed, QString() });
             } else {
-                setOutcome(step.move, pair.renameOldPathToNewWithOutcome());
+                setOutcome(step.move,
+                    planned ? pair.renameOldPathToNewWithOutcome(planned->source, planned->destination)
+                            : pair.renameOldPathToNewWithOutcome());
                 if (myOutcome.kind == RenameOutcome::Renamed) {
                     myMoved.push_back(step.move);
                 } else {
@@ -631,6 +640,8 @@ private:
 
     RenamedPathPairContainer& myList;
     FileManager& myManager;
+    const std::vector<JournalPlanEntry>* myPlan;
+    std::size_t myNextPlanned = 0;
     RenameOutcome myOutcome;
     int myRenamed = 0;
     bool myBGroupFailed = false;
@@ -646,7 +657,19 @@ private:
 
 bool RenamePlan::run(RenamedPathPairContainer& list, const std::vector<MoveStep>& steps)
 {
-    Run run(list);
+    return runWith(list, steps, nullptr);
+}
+
+bool RenamePlan::run(RenamedPathPairContainer& list, const std::vector<MoveStep>& steps,
+    const std::vector<JournalPlanEntry>& plan)
+{
+    return runWith(list, steps, &plan);
+}
+
+bool RenamePlan::runWith(RenamedPathPairContainer& list, const std::vector<MoveStep>& steps,
+    const std::vector<JournalPlanEntry>* plan)
+{
+    Run run(list, plan);
     std::vector<bool> ticked(std::size_t(list.count()), false);
     for (const MoveStep& step : steps) {
         ticked[std::size_t(step.move)] = true;

@@ -259,8 +259,15 @@ bool RenamedPathPair::renameOldPathToNew()
 
 RenameOutcome RenamedPathPair::renameOldPathToNewWithOutcome()
 {
-    const QString source = absoluteSourcePath();
-    const QString destination = absoluteDestinationPath();
+    if (!myBActualRenaming) {
+        return { RenameOutcome::NotTicked, QString() };
+    }
+    return renameOldPathToNewWithOutcome(absoluteSourcePath(), absoluteDestinationPath());
+}
+
+RenameOutcome RenamedPathPair::renameOldPathToNewWithOutcome(
+    const QString& source, const QString& destination)
+{
     FileManager& manager = FileManager::defaultManager();
     if (!myBActualRenaming) {
         return { RenameOutcome::NotTicked, QString() };

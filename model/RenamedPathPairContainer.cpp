@@ -162,6 +162,7 @@ void RenamedPathPairContainer::copyPairsFrom(const RenamedPathPairContainer& oth
         copy->viewOrder.push_back(copy->renamingOrder[std::size_t(entry->order)].get());
     }
     copy->absoluteSourcePaths = other.d->absoluteSourcePaths;
+    copy->indexedPairs = other.d->indexedPairs;
     copy->fileSystems = other.d->fileSystems;
     d = std::move(copy);
 }
@@ -219,6 +220,35 @@ void RenamedPathPairContainer::addRelativeSourcePaths(
     }
     for (const QString& absolutePath : std::as_const(batchPaths)) {
         d->absoluteSourcePaths.insert(absolutePath);
+    }
+    d->indexedPairs = d->renamingOrder.size();
+}
+
+void RenamedPathPairContainer::addEachRelativeSourcePath(
+    const QStringList& relativePaths, const QString& directory)
+{
+    d->indexedSourcePaths();
+    QSet<QString>& held = d->absoluteSourcePaths;
+    const qsizetype needed = held.size() + relativePaths.size();
+    if (needed > held.capacity()) {
+        held.reserve(std::max(needed, 2 * held.capacity()));
+    }
+    const std::size_t room = d->renamingOrder.size() + std::size_t(relativePaths.size());
+    if (room > d->renamingOrder.capacity()) {
+        d->renamingOrder.reserve(std::max(room, 2 * d->renamingOrder.capacity()));
+        d->viewOrder.reserve(std::max(room, 2 * d->viewOrder.capacity()));
+    }
+    for (const QString& relativePath : relativePaths) {
+        // One hash of the path: a new path makes the set grow.
+        const qsizetype before = held.size();
+        held.insert(stringByAppendingPathComponent(directory, relativePath));
+        if (held.size() == before) {
+            continue;
+        }
+        auto entry = std::make_unique<Entry>(relativePath, directory);
+        entry->order = int(d->renamingOrder.size());
+        d->viewOrder.push_back(entry.get());
+        d->renamingOrder.push_back(std::move(entry));
     }
     d->indexedPairs = d->renamingOrder.size();
 }

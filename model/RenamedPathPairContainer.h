@@ -51,6 +51,9 @@ public:
     void swapPairs(RenamedPathPairContainer& other) noexcept;
 
     void addRelativeSourcePaths(const QStringList& relativePaths, const QString& directory);
+    // The same as adding each path alone, one after the other: a path held
+    // already, or given earlier in the list, gives no new pair.
+    void addEachRelativeSourcePath(const QStringList& relativePaths, const QString& directory);
     bool havingSameSourceInContainer(const QString& relativePath, const QString& directory) const;
 
     RenamedPathPair* pathPairAtViewIndex(int viewIndex) const;

@@ -111,7 +111,18 @@ struct WalkOutput
     QStringList& paths;
     QList<bool>* kinds;
     QStringList unreadableFolders {};
+    // Set when the walk's interruption said stop.
+    bool stopped = false;
 };
+
+// The interruption of this thread's walks, if any (WalkInterruption).
+thread_local const std::function<bool()>* walkGoOn = nullptr;
+
+bool walkStops(WalkOutput& out)
+{
+    out.stopped = out.stopped || (walkGoOn && !(*walkGoOn)());
+    return out.stopped;
+}
 
 // Reads the folder open at fd (taking it over), then lists each entry and,
 // right after a folder's entry, what lies below it. Links met here are never
@@ -120,13 +131,23 @@ struct WalkOutput
 // contributes nothing and the walk goes on.
 bool walkFolder(int fd, const QString& prefix, WalkOutput& out)
 {
+    if (walkStops(out)) {
+        ::close(fd);
+        return false;
+    }
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
         ::close(fd);
         return false;
     }
     std::vector<WalkEntry> entries;
+    // A folder of a million entries is asked about now and then.
+    constexpr std::size_t entriesBetweenAsks = 4096;
     while (const dirent* entry = ::readdir(dir)) {
+        if (entries.size() % entriesBetweenAsks == entriesBetweenAsks - 1 && walkStops(out)) {
+            ::closedir(dir);
+            return false;
+        }
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
             continue;
@@ -218,6 +239,10 @@ bool walkFolder(int fd, const QString& prefix, WalkOutput& out)
             const int child = ::openat(
                 ::dirfd(dir), entry.folderBytes.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (child < 0 || !walkFolder(child, entry.relative, out)) {
+                if (out.stopped) {
+                    ::closedir(dir);
+                    return false;
+                }
                 out.unreadableFolders.append(entry.relative);
             }
         }
@@ -358,7 +383,9 @@ std::optional<QStringList> FileManager::subpathsAtPath(const QString& path, QLis
     QStringList result;
     WalkOutput out { result, isDirectory };
     const bool walked = walkFolder(fd, QString(), out);
-    myUnreadableFoldersOfLastWalk = std::move(out.unreadableFolders);
+    if (!out.stopped) {
+        myUnreadableFoldersOfLastWalk = std::move(out.unreadableFolders);
+    }
     if (!walked) {
         if (isDirectory) {
             isDirectory->clear();
@@ -366,6 +393,18 @@ std::optional<QStringList> FileManager::subpathsAtPath(const QString& path, QLis
         return std::nullopt;
     }
     return result;
+}
+
+WalkInterruption::WalkInterruption(std::function<bool()> goOn)
+    : myGoOn(std::move(goOn))
+    , myPrevious(walkGoOn)
+{
+    walkGoOn = &myGoOn;
+}
+
+WalkInterruption::~WalkInterruption()
+{
+    walkGoOn = myPrevious;
 }
 
 bool FileManager::isFilePackageAtPath(const QString& path)

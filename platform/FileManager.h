@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -142,6 +143,24 @@ protected:
     // Replaces the process-wide instance; nullptr restores the real one. The
     // caller keeps ownership and must restore before destroying it.
     static void setInstance(FileManager* manager);
+};
+
+// Ours: while it lives, the walks of the real FileManager on this thread
+// (subpathsAtPath) ask GO_ON at each folder and every few thousand entries,
+// and end as soon as it says no, as if the folder could not be read; the
+// caller asks GO_ON again to tell the two apart. Lets a walk of a huge tree
+// on a worker thread be stopped at once.
+class WalkInterruption
+{
+public:
+    explicit WalkInterruption(std::function<bool()> goOn);
+    ~WalkInterruption();
+    WalkInterruption(const WalkInterruption&) = delete;
+    WalkInterruption& operator=(const WalkInterruption&) = delete;
+
+private:
+    std::function<bool()> myGoOn;
+    const std::function<bool()>* myPrevious;
 };
 
 // The user's home directory, absolute: HOME, or where it is unset or not

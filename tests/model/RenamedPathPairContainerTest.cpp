@@ -103,6 +103,30 @@ TEST(RenamedPathPairContainerTest, AddingSkipsPathsHeldBeforeTheCall)
     }
 }
 
+TEST(RenamedPathPairContainerTest, AddingEachPathIsAddingThemOneByOne)
+{
+    const QStringList paths = { u"b"_s, u"a"_s, u"b"_s, u"F/x"_s, u"a"_s, u"c"_s };
+    for (const bool somethingHeld : { false, true }) {
+        SCOPED_TRACE(somethingHeld ? "after a first intake" : "into an empty list");
+        RenamedPathPairContainer together;
+        RenamedPathPairContainer alone;
+        if (somethingHeld) {
+            together.addRelativeSourcePaths({ u"c"_s, u"F"_s }, u"/d"_s);
+            alone.addRelativeSourcePaths({ u"c"_s, u"F"_s }, u"/d"_s);
+        }
+        together.addEachRelativeSourcePath(paths, u"/d"_s);
+        for (const QString& path : paths) {
+            alone.addRelativeSourcePaths({ path }, u"/d"_s);
+        }
+        EXPECT_EQ(absoluteSourcesInViewOrder(together), absoluteSourcesInViewOrder(alone));
+        together.addEachRelativeSourcePath({ u"b"_s, u"e"_s }, u"/d"_s);
+        alone.addRelativeSourcePaths({ u"b"_s }, u"/d"_s);
+        alone.addRelativeSourcePaths({ u"e"_s }, u"/d"_s);
+        EXPECT_EQ(absoluteSourcesInViewOrder(together), absoluteSourcesInViewOrder(alone));
+        EXPECT_TRUE(together.havingSameSourceInContainer(u"e"_s, u"/d"_s));
+    }
+}
+
 TEST(RenamedPathPairContainerTest, ClearDropsEveryPairAndKeepsTheDelegate)
 {
     test::TestDir dir;

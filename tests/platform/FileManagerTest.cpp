@@ -24,6 +24,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace velno {
@@ -332,6 +333,29 @@ TEST(FileManagerTest, ListsEachFolderInNaturalOrderFollowedAtOnceByItsContents)
             QStringLiteral("b"), QStringLiteral("b/a"), QStringLiteral("b/a/2"), QStringLiteral("b/a/10"),
             QStringLiteral("b/empty"), QStringLiteral("b/z"), QStringLiteral("c"), QStringLiteral("img2.png"),
             QStringLiteral("img10.png") }));
+}
+
+// A walk told to stop, at the top or in a sub-folder, ends as one of a
+// folder that cannot be read, naming no folder unreadable; only this
+// thread's walks are told.
+TEST(FileManagerTest, AnInterruptedWalkEndsAtOnceOnItsThreadOnly)
+{
+    TestDir dir;
+    dir.createFiles({ QStringLiteral("a/b/c/d"), QStringLiteral("e") });
+    FileManager& manager = FileManager::defaultManager();
+    for (const int asksAllowed : { 0, 2 }) {
+        SCOPED_TRACE(asksAllowed);
+        int asks = 0;
+        const WalkInterruption interruption([&] { return asks++ < asksAllowed; });
+        EXPECT_EQ(manager.subpathsAtPath(dir.path()), std::nullopt);
+        EXPECT_EQ(asks, asksAllowed + 1);
+        EXPECT_TRUE(manager.unreadableFoldersOfLastWalk().isEmpty());
+
+        std::optional<QStringList> elsewhere;
+        std::thread([&] { elsewhere = manager.subpathsAtPath(dir.path()); }).join();
+        ASSERT_TRUE(elsewhere);
+        EXPECT_EQ(elsewhere->size(), 5);
+    }
 }
 
 TEST(FileManagerTest, AWalkNeverEntersLinksButALinkGivenToItIsFollowed)
