@@ -331,6 +331,83 @@ bool FileManager::fileExistsAtPath(const QString& path, bool* isDirectory)
     return true;
 }
 
+namespace {
+
+// The folder kept open for the moves of a FolderReuse.
+struct ReusedFolder
+{
+    int holders = 0;
+    bool opened = false;
+    QString path;
+    int fd = -1;
+
+    void close()
+    {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        fd = -1;
+        opened = false;
+        path.clear();
+    }
+};
+
+thread_local ReusedFolder reusedFolder;
+
+// The folder both paths name an entry of, and the two names; std::nullopt
+// where they differ, or a name is not an entry's (empty, "." or "..").
+struct SharedFolder
+{
+    QStringView folder;
+    QStringView from;
+    QStringView to;
+};
+
+std::optional<SharedFolder> sharedFolderOf(const QString& source, const QString& destination)
+{
+    const qsizetype slash = source.lastIndexOf(u'/');
+    if (slash <= 0 || destination.lastIndexOf(u'/') != slash
+        || QStringView(destination).first(slash) != QStringView(source).first(slash)) {
+        return std::nullopt;
+    }
+    const SharedFolder shared { QStringView(source).first(slash), QStringView(source).sliced(slash + 1),
+        QStringView(destination).sliced(slash + 1) };
+    for (const QStringView name : { shared.from, shared.to }) {
+        if (name.isEmpty() || name == u"." || name == u"..") {
+            return std::nullopt;
+        }
+    }
+    return shared;
+}
+
+// The open folder, opened now where it is another than the last one; -1
+// when it cannot be opened (the move then names the whole paths).
+int reusedFolderAt(QStringView folder)
+{
+    if (!reusedFolder.opened || reusedFolder.path != folder) {
+        reusedFolder.close();
+        reusedFolder.opened = true;
+        reusedFolder.path = folder.toString();
+        const SystemPath bytes(folder);
+        reusedFolder.fd = bytes.bytes() ? ::open(bytes.bytes(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+    }
+    return reusedFolder.fd;
+}
+
+} // namespace
+
+FolderReuse::FolderReuse()
+{
+    ++reusedFolder.holders;
+}
+
+FolderReuse::~FolderReuse()
+{
+    if (--reusedFolder.holders == 0) {
+        reusedFolder.close();
+    }
+}
+
 bool FileManager::movePath(const QString& source, const QString& destination)
 {
     const SystemPath from(source);
@@ -339,7 +416,16 @@ bool FileManager::movePath(const QString& source, const QString& destination)
         errno = EINVAL;
         return false;
     }
-    if (::renameat2(AT_FDCWD, from.bytes(), AT_FDCWD, to.bytes(), RENAME_NOREPLACE) == 0) {
+    const std::optional<SharedFolder> shared
+        = reusedFolder.holders > 0 ? sharedFolderOf(source, destination) : std::nullopt;
+    const int folder = shared ? reusedFolderAt(shared->folder) : -1;
+    const SystemPath fromName(shared ? shared->from : QStringView());
+    const SystemPath toName(shared ? shared->to : QStringView());
+    if (folder >= 0 && fromName.bytes() && toName.bytes()) {
+        if (::renameat2(folder, fromName.bytes(), folder, toName.bytes(), RENAME_NOREPLACE) == 0) {
+            return true;
+        }
+    } else if (::renameat2(AT_FDCWD, from.bytes(), AT_FDCWD, to.bytes(), RENAME_NOREPLACE) == 0) {
         return true;
     }
     // EINVAL also means "a folder into itself"; the fallback fails on that too.

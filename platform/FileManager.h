@@ -145,6 +145,23 @@ protected:
     static void setInstance(FileManager* manager);
 };
 
+// While one lives on a thread, a move made there by the real FileManager
+// whose two paths name entries of one folder looks both names up in that
+// folder, opened once for a row of such moves, instead of walking both
+// whole paths from the root: a run's moves come one after another in one
+// folder. A run holds one for its length only, as a folder opened earlier
+// may have been moved since. A move of an item never changes the path of the
+// folder its own move was made in, so a run's own moves never leave the
+// folder kept open pointing elsewhere than its path.
+class FolderReuse
+{
+public:
+    FolderReuse();
+    ~FolderReuse();
+    FolderReuse(const FolderReuse&) = delete;
+    FolderReuse& operator=(const FolderReuse&) = delete;
+};
+
 // Ours: while it lives, the walks of the real FileManager on this thread
 // (subpathsAtPath) ask GO_ON at each folder and every few thousand entries,
 // and end as soon as it says no, as if the folder could not be read; the
