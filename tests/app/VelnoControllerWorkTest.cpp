@@ -67,11 +67,13 @@ void PrintTo(const Shown& s, std::ostream* os)
         << s.renameEnabled << ", status \"" << s.status.toStdString() << '"';
 }
 
-// Answers slowly while `slow` is on: each look at an item, and each walk.
+// Answers slowly while `slow` is on: each look at an item, and each walk;
+// with `failing` on as well, the worker's looks then fail as no disk would.
 class SlowFileManager final : public FileManagerOverride
 {
 public:
     std::atomic<bool> slow = false;
+    std::atomic<bool> failing = false;
 
     bool fileExistsAtPath(const QString& path, bool* isDirectory) override
     {
@@ -90,6 +92,9 @@ private:
     {
         if (slow && std::this_thread::get_id() != mainThread) {
             std::this_thread::sleep_for(100ms);
+            if (failing) {
+                throw std::runtime_error("disk gone");
+            }
         }
     }
     const std::thread::id mainThread = std::this_thread::get_id();
@@ -172,6 +177,42 @@ TEST_F(VelnoControllerWorkTest, CancelOfALongPreviewLeavesTheWindowAsBeforeIt)
     clickShowNewNames(*c);
     ASSERT_TRUE(c->workRunning());
     c.reset();
+}
+
+// The engine throws after the progress showed: the message comes, and the
+// status line says again what it said before, not that work goes on.
+TEST_F(VelnoControllerWorkTest, AWorkThatFailsAfterItsProgressShowedGivesTheStatusLineBack)
+{
+    SlowFileManager failingDisk;
+    files.createFiles({ QStringLiteral("folder/one") });
+    struct Case
+    {
+        const char* what;
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        { "preview", [&] { clickShowNewNames(*c); } },
+        { "intake", [&] { c->addSourcePaths({ files.absolute(QStringLiteral("folder")) }); } },
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        const Shown before = shown(*c);
+        failingDisk.slow = true;
+        failingDisk.failing = true;
+        testCase.start();
+        ASSERT_TRUE(c->workRunning());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c->cancelWorkButton()->isVisible(); }));
+        waitForWorkToEnd();
+        failingDisk.slow = false;
+        EXPECT_TRUE(c->myWindowErrorMessage->isVisible());
+        EXPECT_TRUE(c->myTxtfldErrorMessage->text().contains(QStringLiteral("disk gone")));
+        clickOkay(*c);
+        EXPECT_FALSE(c->cancelWorkButton()->isVisible());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(c->myTxtfldStatusMessage->text(), before.status);
+        EXPECT_EQ(column(*c, FilesTableModel::ColumnOld), before.oldNames);
+        EXPECT_EQ(newNames(*c), before.newNames);
+    }
 }
 
 TEST_F(VelnoControllerWorkTest, AFinishedPreviewReplacesTheListInOneStep)
