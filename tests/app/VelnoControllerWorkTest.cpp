@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -213,6 +214,30 @@ TEST_F(VelnoControllerWorkTest, AWorkThatFailsAfterItsProgressShowedGivesTheStat
         EXPECT_EQ(column(*c, FilesTableModel::ColumnOld), before.oldNames);
         EXPECT_EQ(newNames(*c), before.newNames);
     }
+}
+
+// A name typed by hand into a row while a preview runs: the preview's end
+// would reset the table and take the editor, and what was typed, with it.
+TEST_F(VelnoControllerWorkTest, ANameEditorOpenedWhileWorkRunsKeepsWhatIsTyped)
+{
+    SlowFileManager slowDisk;
+    slowDisk.slow = true;
+    clickShowNewNames(*c);
+    ASSERT_TRUE(c->workRunning());
+    QTableView* table = c->myTblviewFilesList;
+    table->setFocus();
+    table->setCurrentIndex(c->tableModel()->index(1, FilesTableModel::ColumnOld));
+    QTest::keyClick(table, Qt::Key_F2);
+    slowDisk.slow = false;
+    waitForWorkToEnd();
+
+    auto* editor = table->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor && editor->isVisible());
+    editor->setText(QStringLiteral("typed.txt"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(newNames(*c), QStringList({ QStringLiteral("x") + endless, QStringLiteral("typed.txt") }));
+    EXPECT_TRUE(c->myBtnRenameNow->isEnabled());
 }
 
 TEST_F(VelnoControllerWorkTest, AFinishedPreviewReplacesTheListInOneStep)
