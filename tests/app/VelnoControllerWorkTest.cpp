@@ -181,7 +181,8 @@ TEST_F(VelnoControllerWorkTest, CancelOfALongPreviewLeavesTheWindowAsBeforeIt)
 }
 
 // The engine throws after the progress showed: the message comes, and the
-// status line says again what it said before, not that work goes on.
+// window, its status line too, says what it said before the work, not that
+// work goes on or that the list changed.
 TEST_F(VelnoControllerWorkTest, AWorkThatFailsAfterItsProgressShowedGivesTheStatusLineBack)
 {
     SlowFileManager failingDisk;
@@ -210,9 +211,7 @@ TEST_F(VelnoControllerWorkTest, AWorkThatFailsAfterItsProgressShowedGivesTheStat
         clickOkay(*c);
         EXPECT_FALSE(c->cancelWorkButton()->isVisible());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_EQ(c->myTxtfldStatusMessage->text(), before.status);
-        EXPECT_EQ(column(*c, FilesTableModel::ColumnOld), before.oldNames);
-        EXPECT_EQ(newNames(*c), before.newNames);
+        EXPECT_EQ(shown(*c), before);
     }
 }
 
