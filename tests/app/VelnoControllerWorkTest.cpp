@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -237,6 +238,29 @@ TEST_F(VelnoControllerWorkTest, ANameEditorOpenedWhileWorkRunsKeepsWhatIsTyped)
     QCoreApplication::processEvents();
     EXPECT_EQ(newNames(*c), QStringList({ QStringLiteral("x") + endless, QStringLiteral("typed.txt") }));
     EXPECT_TRUE(c->myBtnRenameNow->isEnabled());
+}
+
+// The preferences window lets go of the focus while a typed preview of an
+// extension step runs: the boxes are refilled with the same text, which
+// asks nothing new, so the preview goes on.
+TEST_F(VelnoControllerWorkTest, RefillingTheExtensionBoxesLeavesATypedPreviewRunning)
+{
+    SlowFileManager slowDisk;
+    c->previewTimer()->setInterval(0);
+    c->myBtnPrefPreviewAsYouType->setChecked(true);
+    choose(*c, StepMethod::AddExtension);
+    slowDisk.slow = true;
+    c->myCmboxAddOrRepExtExtension->setEditText(QStringLiteral("zz"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c->workRunning(); }));
+    QSignalSpy ended(c.get(), &VelnoController::workEnded);
+
+    c->windowDidResignKey(c->myWindowPreferences);
+    EXPECT_TRUE(c->workRunning());
+    EXPECT_EQ(ended.count(), 0);
+    slowDisk.slow = false;
+    waitForWorkToEnd();
+    EXPECT_EQ(newNames(*c), QStringList({ endless + QStringLiteral(".zz"), QStringLiteral("b.txt.zz") }));
+    EXPECT_FALSE(c->newNamesStale());
 }
 
 TEST_F(VelnoControllerWorkTest, AFinishedPreviewReplacesTheListInOneStep)
