@@ -669,6 +669,7 @@ bool RenamePlan::run(RenamedPathPairContainer& list, const std::vector<MoveStep>
 bool RenamePlan::runWith(RenamedPathPairContainer& list, const std::vector<MoveStep>& steps,
     const std::vector<JournalPlanEntry>* plan)
 {
+    const FolderReuse folders;
     Run run(list, plan);
     std::vector<bool> ticked(std::size_t(list.count()), false);
     for (const MoveStep& step : steps) {

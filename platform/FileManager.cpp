@@ -331,8 +331,101 @@ bool FileManager::fileExistsAtPath(const QString& path, bool* isDirectory)
     return true;
 }
 
+namespace {
+
+// The folder kept open for the moves of a FolderReuse.
+struct ReusedFolder
+{
+    int holders = 0;
+    bool opened = false;
+    QString path;
+    int fd = -1;
+
+    void close()
+    {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        fd = -1;
+        opened = false;
+        path.clear();
+    }
+};
+
+thread_local ReusedFolder reusedFolder;
+
+// The folder both paths name an entry of, and the two names; std::nullopt
+// where they differ, or a name is not an entry's (empty, "." or "..").
+struct SharedFolder
+{
+    QStringView folder;
+    QStringView from;
+    QStringView to;
+};
+
+std::optional<SharedFolder> sharedFolderOf(const QString& source, const QString& destination)
+{
+    const qsizetype slash = source.lastIndexOf(u'/');
+    if (slash <= 0 || destination.lastIndexOf(u'/') != slash
+        || QStringView(destination).first(slash) != QStringView(source).first(slash)) {
+        return std::nullopt;
+    }
+    const SharedFolder shared { QStringView(source).first(slash), QStringView(source).sliced(slash + 1),
+        QStringView(destination).sliced(slash + 1) };
+    for (const QStringView name : { shared.from, shared.to }) {
+        if (name.isEmpty() || name == u"." || name == u"..") {
+            return std::nullopt;
+        }
+    }
+    return shared;
+}
+
+// The open folder, opened now where it is another than the last one; -1
+// when it cannot be opened (the move then names the whole paths).
+int reusedFolderAt(QStringView folder)
+{
+    if (!reusedFolder.opened || reusedFolder.path != folder) {
+        reusedFolder.close();
+        reusedFolder.opened = true;
+        reusedFolder.path = folder.toString();
+        const SystemPath bytes(folder);
+        reusedFolder.fd = bytes.bytes() ? ::open(bytes.bytes(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+    }
+    return reusedFolder.fd;
+}
+
+} // namespace
+
+FolderReuse::FolderReuse()
+{
+    ++reusedFolder.holders;
+}
+
+FolderReuse::~FolderReuse()
+{
+    if (--reusedFolder.holders == 0) {
+        reusedFolder.close();
+    }
+}
+
 bool FileManager::movePath(const QString& source, const QString& destination)
 {
+    if (reusedFolder.holders > 0) {
+        if (const std::optional<SharedFolder> shared = sharedFolderOf(source, destination)) {
+            const int folder = reusedFolderAt(shared->folder);
+            const SystemPath from(shared->from);
+            const SystemPath to(shared->to);
+            if (folder >= 0 && from.bytes() && to.bytes()) {
+                if (::renameat2(folder, from.bytes(), folder, to.bytes(), RENAME_NOREPLACE) == 0) {
+                    return true;
+                }
+                // The whole paths are tried again below, then the fallback.
+                if (errno != EINVAL && errno != ENOSYS) {
+                    return false;
+                }
+            }
+        }
+    }
     const SystemPath from(source);
     const SystemPath to(destination);
     if (!from.bytes() || !to.bytes()) {
@@ -511,7 +604,7 @@ std::vector<std::optional<FileIdentity>> FileManager::identitiesAtPaths(const QS
     std::vector<std::optional<FileIdentity>> identities(std::size_t(paths.size()));
     // Below this many a thread costs more than it saves on a local disk.
     constexpr qsizetype pathsPerThread = 4096;
-    constexpr qsizetype mostThreads = 4;
+    constexpr qsizetype mostThreads = 8;
     const qsizetype threads = std::min({ mostThreads, paths.size() / pathsPerThread,
         qsizetype(std::max(1u, std::thread::hardware_concurrency())) });
     if (typeid(*this) != typeid(FileManager)) {

@@ -114,7 +114,7 @@ public:
     // Identity of the entry itself; std::nullopt when nothing is there.
     virtual std::optional<FileIdentity> identityAtPath(const QString& path);
     // What identityAtPath gives for each path, in order. The real manager
-    // asks the kernel from several threads at once for a long list: the
+    // asks the kernel from up to 8 threads at once for a long list: the
     // answers are independent, and each is a round trip on a network file
     // system. A replacement is asked one path at a time, on this thread.
     std::vector<std::optional<FileIdentity>> identitiesAtPaths(const QStringList& paths);
@@ -143,6 +143,23 @@ protected:
     // Replaces the process-wide instance; nullptr restores the real one. The
     // caller keeps ownership and must restore before destroying it.
     static void setInstance(FileManager* manager);
+};
+
+// While one lives on a thread, a move made there by the real FileManager
+// whose two paths name entries of one folder looks both names up in that
+// folder, opened once for a row of such moves, instead of walking both
+// whole paths from the root: a run's moves come one after another in one
+// folder. A run holds one for its length only, as a folder opened earlier
+// may have been moved since. A move of an item never changes the path of the
+// folder its own move was made in, so a run's own moves never leave the
+// folder kept open pointing elsewhere than its path.
+class FolderReuse
+{
+public:
+    FolderReuse();
+    ~FolderReuse();
+    FolderReuse(const FolderReuse&) = delete;
+    FolderReuse& operator=(const FolderReuse&) = delete;
 };
 
 // Ours: while it lives, the walks of the real FileManager on this thread

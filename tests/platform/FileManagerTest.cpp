@@ -598,6 +598,32 @@ TEST(FileManagerTest, IdentitiesOfManyPathsAreEachPathsOwnInOrder)
     EXPECT_EQ(counted.back(), (FileIdentity { 1, std::uint64_t(paths.size()), 0 }));
 }
 
+// The folder kept open for a run's moves: a move of that folder, and a new
+// folder made under its old path, leave each later move where its paths
+// say; and still nothing at a target is replaced.
+TEST(FileManagerTest, MovesThatReuseAnOpenFolderGoWhereTheirPathsSay)
+{
+    TestDir dir;
+    dir.createFile(QStringLiteral("a/x"), "x");
+    dir.createFile(QStringLiteral("a/taken"), "t");
+    FileManager& manager = FileManager::defaultManager();
+    const auto at = [&dir](const char* path) { return dir.absolute(QString::fromLatin1(path)); };
+    {
+        const FolderReuse reuse;
+        ASSERT_TRUE(manager.movePath(at("a/x"), at("a/y")));
+        EXPECT_FALSE(manager.movePath(at("a/y"), at("a/taken")));
+        ASSERT_TRUE(manager.movePath(at("a"), at("b")));
+        ASSERT_TRUE(manager.movePath(at("b/y"), at("b/z")));
+        dir.createFile(QStringLiteral("a/w"), "w");
+        ASSERT_TRUE(manager.movePath(at("a/w"), at("a/v")));
+        ASSERT_TRUE(manager.movePath(at("b/z"), at("a/z")));
+    }
+    EXPECT_EQ(dir.readFile(QStringLiteral("a/v")), "w");
+    EXPECT_EQ(dir.readFile(QStringLiteral("a/z")), "x");
+    EXPECT_EQ(dir.readFile(QStringLiteral("b/taken")), "t");
+    EXPECT_FALSE(dir.exists(QStringLiteral("b/z")));
+}
+
 TEST(FileManagerTest, APackageIsAFolderWithAPackageExtension)
 {
     TestDir dir;

@@ -106,22 +106,29 @@ TEST(FileNameCodecTest, SurrogatesThatDecodingNeverMakesEncodeAsTheReplacementCh
 TEST(FileNameCodecTest, AnAsciiRunIsCopiedUpToTheFirstUnitOutOfRange)
 {
     const char16_t outside[] = { 0x20, 0x7F, u'%', 0x80, 0xDCFF, 0xFF21 };
-    for (const qsizetype size : { 0, 1, 15, 16, 17, 33, 40 }) {
-        QString text;
-        for (qsizetype i = 0; i < size; ++i) {
-            text += QChar(u'0' + char16_t(i % 70));
+    // Nothing is written past the text's length.
+    const QByteArray untouched(64, '#');
+    for (const qsizetype size : { 0, 1, 7, 8, 9, 15, 16, 17, 20, 24, 31, 32, 33, 40 }) {
+        // The text is the start of a longer one, so a read past its end
+        // would find units in range and copy them.
+        QString longer;
+        for (qsizetype i = 0; i < size + 16; ++i) {
+            longer += QChar(u'0' + char16_t(i % 70));
         }
-        char copied[64] = {};
-        ASSERT_EQ(copyAsciiRun(text, copied, 0x21, 0x7E, u'%'), size);
-        EXPECT_EQ(QByteArray(copied, size), text.toLatin1());
+        const QStringView text = QStringView(longer).first(size);
+        QByteArray copied = untouched;
+        ASSERT_EQ(copyAsciiRun(text, copied.data(), 0x21, 0x7E, u'%'), size);
+        EXPECT_EQ(copied.left(size), text.toLatin1());
+        EXPECT_EQ(copied.mid(size), untouched.mid(size)) << size;
         for (qsizetype at = 0; at < size; ++at) {
             for (const char16_t unit : outside) {
-                QString spoilt = text;
+                QString spoilt = longer;
                 spoilt[at] = QChar(unit);
-                char out[64] = {};
-                ASSERT_EQ(copyAsciiRun(spoilt, out, 0x21, 0x7E, u'%'), at)
+                QByteArray out = untouched;
+                ASSERT_EQ(copyAsciiRun(QStringView(spoilt).first(size), out.data(), 0x21, 0x7E, u'%'), at)
                     << size << " " << at << " " << int(unit);
-                EXPECT_EQ(QByteArray(out, at), text.left(at).toLatin1());
+                EXPECT_EQ(out.left(at), text.left(at).toLatin1());
+                EXPECT_EQ(out.mid(size), untouched.mid(size));
             }
         }
     }
