@@ -410,22 +410,29 @@ FolderReuse::~FolderReuse()
 
 bool FileManager::movePath(const QString& source, const QString& destination)
 {
+    if (reusedFolder.holders > 0) {
+        if (const std::optional<SharedFolder> shared = sharedFolderOf(source, destination)) {
+            const int folder = reusedFolderAt(shared->folder);
+            const SystemPath from(shared->from);
+            const SystemPath to(shared->to);
+            if (folder >= 0 && from.bytes() && to.bytes()) {
+                if (::renameat2(folder, from.bytes(), folder, to.bytes(), RENAME_NOREPLACE) == 0) {
+                    return true;
+                }
+                // The whole paths are tried again below, then the fallback.
+                if (errno != EINVAL && errno != ENOSYS) {
+                    return false;
+                }
+            }
+        }
+    }
     const SystemPath from(source);
     const SystemPath to(destination);
     if (!from.bytes() || !to.bytes()) {
         errno = EINVAL;
         return false;
     }
-    const std::optional<SharedFolder> shared
-        = reusedFolder.holders > 0 ? sharedFolderOf(source, destination) : std::nullopt;
-    const int folder = shared ? reusedFolderAt(shared->folder) : -1;
-    const SystemPath fromName(shared ? shared->from : QStringView());
-    const SystemPath toName(shared ? shared->to : QStringView());
-    if (folder >= 0 && fromName.bytes() && toName.bytes()) {
-        if (::renameat2(folder, fromName.bytes(), folder, toName.bytes(), RENAME_NOREPLACE) == 0) {
-            return true;
-        }
-    } else if (::renameat2(AT_FDCWD, from.bytes(), AT_FDCWD, to.bytes(), RENAME_NOREPLACE) == 0) {
+    if (::renameat2(AT_FDCWD, from.bytes(), AT_FDCWD, to.bytes(), RENAME_NOREPLACE) == 0) {
         return true;
     }
     // EINVAL also means "a folder into itself"; the fallback fails on that too.
@@ -597,7 +604,7 @@ std::vector<std::optional<FileIdentity>> FileManager::identitiesAtPaths(const QS
     std::vector<std::optional<FileIdentity>> identities(std::size_t(paths.size()));
     // Below this many a thread costs more than it saves on a local disk.
     constexpr qsizetype pathsPerThread = 4096;
-    constexpr qsizetype mostThreads = 4;
+    constexpr qsizetype mostThreads = 8;
     const qsizetype threads = std::min({ mostThreads, paths.size() / pathsPerThread,
         qsizetype(std::max(1u, std::thread::hardware_concurrency())) });
     if (typeid(*this) != typeid(FileManager)) {

@@ -114,7 +114,7 @@ public:
     // Identity of the entry itself; std::nullopt when nothing is there.
     virtual std::optional<FileIdentity> identityAtPath(const QString& path);
     // What identityAtPath gives for each path, in order. The real manager
-    // asks the kernel from several threads at once for a long list: the
+    // asks the kernel from up to 8 threads at once for a long list: the
     // answers are independent, and each is a round trip on a network file
     // system. A replacement is asked one path at a time, on this thread.
     std::vector<std::optional<FileIdentity>> identitiesAtPaths(const QStringList& paths);
