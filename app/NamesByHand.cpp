@@ -206,6 +206,12 @@ void NamesByHand::editRow(int row)
 {
     const QModelIndex index = myModel->index(row, FilesTableModel::ColumnNew);
     if (index.isValid()) {
+        // The edit ends in a change of the list. Work on a copy of it,
+        // ending first, would reset the table, and the reset closes the
+        // editor with what was typed.
+        if (myBeforeChange) {
+            myBeforeChange();
+        }
         myTable->setCurrentIndex(index);
         myTable->edit(index);
     }

@@ -36,8 +36,9 @@ public:
     QString editTextOfRow(int row) const;
     // The row's new name as typed; the run result of the whole list comes
     // out in namesChanged().
-    // Called before any name is set or cleared here (the controller stops
-    // work running on a copy of the list, which would drop the change).
+    // Called before any name is set or cleared here, and before an editor
+    // opens on a row (the controller stops work running on a copy of the
+    // list, which would drop the change).
     void setBeforeChange(std::function<void()> beforeChange) { myBeforeChange = std::move(beforeChange); }
     void setNameOfRow(const QString& name, int row);
     void useMethodNamesAgain(const QList<int>& rows);

@@ -291,24 +291,26 @@ void VelnoController::addSourcePaths(const QStringList& absolutePaths)
             return 0;
         },
         [this, present, missing, anyFolder, anyFile, rowsBefore](EngineWork& work) {
-            const bool added = takeListOfWork(work);
+            // A failed intake added nothing: the list, its order and its
+            // preview are as they were.
+            if (!takeListOfWork(work)) {
+                return;
+            }
             myPubtnSeqNumSort->setCurrentIndex(0);
             myProgress->reset();
             listChanged();
-            if (added) {
-                QString message = intakeMessage(missing,
-                    !present.isEmpty() && myFrRenamer->countOfAddedPaths() == rowsBefore, anyFolder, anyFile);
-                const FilesRenamer::IntakeSkips& skips = myFrRenamer->intakeSkips();
-                if (!skips.isEmpty()) {
-                    message += (message.isEmpty() ? QString() : QStringLiteral(" "))
-                        + localizedStringForKey(QStringLiteral("MessageIntakeSkipped"))
-                              .arg(skips.hidden.size())
-                              .arg(skips.unreadable.size())
-                              .arg(skips.unreadableInWalks);
-                }
-                myStrIntakeNote = message;
-                myTxtfldStatusMessage->setText(message);
+            QString message = intakeMessage(missing,
+                !present.isEmpty() && myFrRenamer->countOfAddedPaths() == rowsBefore, anyFolder, anyFile);
+            const FilesRenamer::IntakeSkips& skips = myFrRenamer->intakeSkips();
+            if (!skips.isEmpty()) {
+                message += (message.isEmpty() ? QString() : QStringLiteral(" "))
+                    + localizedStringForKey(QStringLiteral("MessageIntakeSkipped"))
+                          .arg(skips.hidden.size())
+                          .arg(skips.unreadable.size())
+                          .arg(skips.unreadableInWalks);
             }
+            myStrIntakeNote = message;
+            myTxtfldStatusMessage->setText(message);
         },
         false);
 }

@@ -89,7 +89,13 @@ void VelnoController::endWork()
     const std::unique_ptr<EngineWork> work = std::move(myWork);
     const std::function<void(EngineWork&)> end = std::move(myWorkEnd);
     myWorkEnd = nullptr;
+    // The outcome says what the status line says next; a failure, which
+    // changes nothing, leaves it as it was before the work.
+    const bool shown = myBWorkShown;
     clearWorkProgress();
+    if (shown) {
+        myTxtfldStatusMessage->setText(myStrStatusBeforeWork);
+    }
     if (!work->stopped() && end) {
         end(*work);
     }

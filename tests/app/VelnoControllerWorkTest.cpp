@@ -11,11 +11,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -67,11 +69,13 @@ void PrintTo(const Shown& s, std::ostream* os)
         << s.renameEnabled << ", status \"" << s.status.toStdString() << '"';
 }
 
-// Answers slowly while `slow` is on: each look at an item, and each walk.
+// Answers slowly while `slow` is on: each look at an item, and each walk;
+// with `failing` on as well, the worker's looks then fail as no disk would.
 class SlowFileManager final : public FileManagerOverride
 {
 public:
     std::atomic<bool> slow = false;
+    std::atomic<bool> failing = false;
 
     bool fileExistsAtPath(const QString& path, bool* isDirectory) override
     {
@@ -90,6 +94,9 @@ private:
     {
         if (slow && std::this_thread::get_id() != mainThread) {
             std::this_thread::sleep_for(100ms);
+            if (failing) {
+                throw std::runtime_error("disk gone");
+            }
         }
     }
     const std::thread::id mainThread = std::this_thread::get_id();
@@ -172,6 +179,88 @@ TEST_F(VelnoControllerWorkTest, CancelOfALongPreviewLeavesTheWindowAsBeforeIt)
     clickShowNewNames(*c);
     ASSERT_TRUE(c->workRunning());
     c.reset();
+}
+
+// The engine throws after the progress showed: the message comes, and the
+// window, its status line too, says what it said before the work, not that
+// work goes on or that the list changed.
+TEST_F(VelnoControllerWorkTest, AWorkThatFailsAfterItsProgressShowedGivesTheStatusLineBack)
+{
+    SlowFileManager failingDisk;
+    files.createFiles({ QStringLiteral("folder/one") });
+    struct Case
+    {
+        const char* what;
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        { "preview", [&] { clickShowNewNames(*c); } },
+        { "intake", [&] { c->addSourcePaths({ files.absolute(QStringLiteral("folder")) }); } },
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        const Shown before = shown(*c);
+        failingDisk.slow = true;
+        failingDisk.failing = true;
+        testCase.start();
+        ASSERT_TRUE(c->workRunning());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c->cancelWorkButton()->isVisible(); }));
+        waitForWorkToEnd();
+        failingDisk.slow = false;
+        EXPECT_TRUE(c->myWindowErrorMessage->isVisible());
+        EXPECT_TRUE(c->myTxtfldErrorMessage->text().contains(QStringLiteral("disk gone")));
+        clickOkay(*c);
+        EXPECT_FALSE(c->cancelWorkButton()->isVisible());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(shown(*c), before);
+    }
+}
+
+// A name typed by hand into a row while a preview runs: the preview's end
+// would reset the table and take the editor, and what was typed, with it.
+TEST_F(VelnoControllerWorkTest, ANameEditorOpenedWhileWorkRunsKeepsWhatIsTyped)
+{
+    SlowFileManager slowDisk;
+    slowDisk.slow = true;
+    clickShowNewNames(*c);
+    ASSERT_TRUE(c->workRunning());
+    QTableView* table = c->myTblviewFilesList;
+    table->setFocus();
+    table->setCurrentIndex(c->tableModel()->index(1, FilesTableModel::ColumnOld));
+    QTest::keyClick(table, Qt::Key_F2);
+    slowDisk.slow = false;
+    waitForWorkToEnd();
+
+    auto* editor = table->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor && editor->isVisible());
+    editor->setText(QStringLiteral("typed.txt"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(newNames(*c), QStringList({ QStringLiteral("x") + endless, QStringLiteral("typed.txt") }));
+    EXPECT_TRUE(c->myBtnRenameNow->isEnabled());
+}
+
+// The preferences window lets go of the focus while a typed preview of an
+// extension step runs: the boxes are refilled with the same text, which
+// asks nothing new, so the preview goes on.
+TEST_F(VelnoControllerWorkTest, RefillingTheExtensionBoxesLeavesATypedPreviewRunning)
+{
+    SlowFileManager slowDisk;
+    c->previewTimer()->setInterval(0);
+    c->myBtnPrefPreviewAsYouType->setChecked(true);
+    choose(*c, StepMethod::AddExtension);
+    slowDisk.slow = true;
+    c->myCmboxAddOrRepExtExtension->setEditText(QStringLiteral("zz"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c->workRunning(); }));
+    QSignalSpy ended(c.get(), &VelnoController::workEnded);
+
+    c->windowDidResignKey(c->myWindowPreferences);
+    EXPECT_TRUE(c->workRunning());
+    EXPECT_EQ(ended.count(), 0);
+    slowDisk.slow = false;
+    waitForWorkToEnd();
+    EXPECT_EQ(newNames(*c), QStringList({ endless + QStringLiteral(".zz"), QStringLiteral("b.txt.zz") }));
+    EXPECT_FALSE(c->newNamesStale());
 }
 
 TEST_F(VelnoControllerWorkTest, AFinishedPreviewReplacesTheListInOneStep)
