@@ -49,6 +49,8 @@ QString asStoredOnDisk(const QString& component)
 RenamedPathPair::RenamedPathPair(const QString& relativeSourcePath, const QString& directory)
     : myStrCurrentDirectoryPath(directory)
     , myStrRelativeSourcePath(relativeSourcePath)
+    , mySourceNameAt(afterLastSlash(relativeSourcePath))
+    , mySourceNameHash(nameHash(QStringView(relativeSourcePath).sliced(mySourceNameAt)))
 { }
 
 QString RenamedPathPair::absoluteSourcePath() const
@@ -73,6 +75,8 @@ PathPairState RenamedPathPair::setDestinationLastPathComponent(
     const QString component = asStoredOnDisk(proposed);
     if (holdsInvalidCharacter(component)) {
         myStrRelativeDestinationPath.clear();
+        myDestinationNameAt = 0;
+        myBDestinationInSourceFolder = false;
         myPpsState = PPS_INVALID_CHARACTER;
         myRefusal.reset();
         myBActualRenaming = false;
@@ -84,6 +88,18 @@ PathPairState RenamedPathPair::setDestinationLastPathComponent(
         ? QString()
         : stringByAppendingPathComponent(
             stringByDeletingLastPathComponent(myStrRelativeSourcePath), component);
+    // The join puts one "/" before the component, which holds none; the
+    // folder part is the source's unless the source has a slash before its
+    // name's slash, or after its name.
+    myDestinationNameAt = myStrRelativeDestinationPath.size() - component.size();
+    Q_ASSERT(myDestinationNameAt == afterLastSlash(myStrRelativeDestinationPath));
+    myBDestinationInSourceFolder = !myStrRelativeDestinationPath.isEmpty()
+        && (mySourceNameAt == 0
+            || (mySourceNameAt >= 2 && mySourceNameAt < myStrRelativeSourcePath.size()
+                && myStrRelativeSourcePath[mySourceNameAt - 2] != u'/'));
+    Q_ASSERT(!myBDestinationInSourceFolder
+        || QStringView(myStrRelativeDestinationPath).first(std::max<qsizetype>(myDestinationNameAt - 1, 0))
+            == QStringView(myStrRelativeSourcePath).first(std::max<qsizetype>(mySourceNameAt - 1, 0)));
     checkAndSetPathPairState(fileSystems);
     return myPpsState;
 }
@@ -99,6 +115,8 @@ QString RenamedPathPair::absoluteDestinationPath() const
 void RenamedPathPair::clearDestinationPath()
 {
     myStrRelativeDestinationPath.clear();
+    myDestinationNameAt = 0;
+    myBDestinationInSourceFolder = false;
     myRefusal.reset();
     myPpsState = PPS_NO_NAME;
     myBActualRenaming = false;
@@ -128,6 +146,8 @@ void RenamedPathPair::setPathPairStateToRegexTimedOut(bool tried)
 void RenamedPathPair::setPathPairStateToMissingValue()
 {
     myStrRelativeDestinationPath.clear();
+    myDestinationNameAt = 0;
+    myBDestinationInSourceFolder = false;
     myPpsState = PPS_MISSING_VALUE;
     myBActualRenaming = false;
 }
@@ -136,15 +156,6 @@ void RenamedPathPair::setPathPairStateToDuplicate()
 {
     myPpsState = PPS_DUPLICATE;
     myBActualRenaming = false;
-}
-
-PathPairState RenamedPathPair::setDestinationFreedByRun()
-{
-    const QStringView name
-        = QStringView(myStrRelativeDestinationPath).mid(myStrRelativeDestinationPath.lastIndexOf(u'/') + 1);
-    myPpsState = name.startsWith(u'.') ? PPS_DOT_BEGINNING : PPS_VALID;
-    myBActualRenaming = myPpsState == PPS_VALID;
-    return myPpsState;
 }
 
 void RenamedPathPair::checkAndSetPathPairState()

@@ -18,13 +18,14 @@ constexpr std::size_t initialCapacity = 10;
 
 struct Entry
 {
-    Entry(const QString& relativeSourcePath, const QString& directory)
+    Entry(const QString& relativeSourcePath, const QString& directory, int index)
         : pair(relativeSourcePath, directory)
+        , renamingIndex(index)
     { }
 
     RenamedPathPair pair;
     RenameOutcome outcome;
-    int related = -1;
+    int renamingIndex;
 };
 
 // One element of a sort: the entry and, for the size and date sorts, what
@@ -103,6 +104,9 @@ struct RenamedPathPairContainer::Data
     std::vector<std::unique_ptr<Entry>> renamingOrder;
     // The same entries in the order shown.
     std::vector<Entry*> viewOrder;
+    // By renaming index: set by the review as a whole, so kept apart from
+    // the entries (a big list's review need not touch every entry again).
+    std::vector<int> related;
     // Absolute source paths of every pair, for the duplicate test.
     QSet<QString> absoluteSourcePaths;
     // The naming rules of the folders of the current preview.
@@ -141,7 +145,8 @@ void RenamedPathPairContainer::addRelativeSourcePaths(
     for (const QString& relativePath : relativePaths) {
         QString absolutePath = stringByAppendingPathComponent(directory, relativePath);
         if (!d->absoluteSourcePaths.contains(absolutePath)) {
-            batch.push_back(std::make_unique<Entry>(relativePath, directory));
+            batch.push_back(std::make_unique<Entry>(
+                relativePath, directory, int(d->renamingOrder.size() + batch.size())));
             batchPaths.append(std::move(absolutePath));
         }
     }
@@ -159,6 +164,7 @@ void RenamedPathPairContainer::addRelativeSourcePaths(
         d->viewOrder.push_back(entry.get());
         d->renamingOrder.push_back(std::move(entry));
     }
+    d->related.resize(d->renamingOrder.size(), -1);
     for (const QString& absolutePath : std::as_const(batchPaths)) {
         d->absoluteSourcePaths.insert(absolutePath);
     }
@@ -185,29 +191,49 @@ RenamedPathPair* RenamedPathPairContainer::pathPairAtRenamingIndex(int renamingI
     return &d->renamingOrder[std::size_t(renamingIndex)]->pair;
 }
 
+std::vector<RenamedPathPair*> RenamedPathPairContainer::pathPairsInRenamingOrder() const
+{
+    std::vector<RenamedPathPair*> pairs;
+    pairs.reserve(d->renamingOrder.size());
+    for (const std::unique_ptr<Entry>& entry : d->renamingOrder) {
+        pairs.push_back(&entry->pair);
+    }
+    return pairs;
+}
+
+void RenamedPathPairContainer::setRelatedRows(std::vector<int> relatedRenamingIndexes)
+{
+    d->related = std::move(relatedRenamingIndexes);
+    d->related.resize(d->renamingOrder.size(), -1);
+}
+
 void RenamedPathPairContainer::setRelatedRow(int renamingIndex, int relatedRenamingIndex)
 {
-    if (renamingIndex >= 0 && std::size_t(renamingIndex) < d->renamingOrder.size()) {
-        d->renamingOrder[std::size_t(renamingIndex)]->related = relatedRenamingIndex;
+    if (renamingIndex >= 0 && std::size_t(renamingIndex) < d->related.size()) {
+        d->related[std::size_t(renamingIndex)] = relatedRenamingIndex;
     }
 }
 
 int RenamedPathPairContainer::relatedRenamingIndex(int renamingIndex) const
 {
-    if (renamingIndex < 0 || std::size_t(renamingIndex) >= d->renamingOrder.size()) {
+    if (renamingIndex < 0 || std::size_t(renamingIndex) >= d->related.size()) {
         return -1;
     }
-    return d->renamingOrder[std::size_t(renamingIndex)]->related;
+    return d->related[std::size_t(renamingIndex)];
 }
 
 int RenamedPathPairContainer::relatedViewIndex(int viewIndex) const
 {
     const Entry* entry = d->entryAtViewIndex(viewIndex);
-    if (!entry || entry->related < 0 || std::size_t(entry->related) >= d->renamingOrder.size()) {
+    if (!entry) {
+        return -1;
+    }
+    const int relatedIndex = d->related[std::size_t(entry->renamingIndex)];
+    if (relatedIndex < 0 || std::size_t(relatedIndex) >= d->renamingOrder.size()) {
         return -1;
     }
     // Asked for one row at a time (a tooltip), so a walk is cheap enough.
-    const Entry* related = d->renamingOrder[std::size_t(entry->related)].get();
+    const Entry* related = d->renamingOrder[std::size_t(relatedIndex)].get();
     const auto found = std::find(d->viewOrder.begin(), d->viewOrder.end(), related);
     return found == d->viewOrder.end() ? -1 : int(found - d->viewOrder.begin());
 }
