@@ -119,12 +119,14 @@ public:
         : myFileSystems(fileSystems)
     { }
 
+    // The name's units stay in the row's own string: comparing two keys
+    // looks at no row again.
     struct Key
     {
         std::uint64_t hash;
-        int folder;
-        // Where the last component begins in the relative path.
-        int nameAt;
+        const char16_t* name;
+        std::int32_t size;
+        std::int32_t folder;
     };
 
     // NAMEAT: where the last component of RELATIVE begins (after its last
@@ -145,7 +147,7 @@ public:
             : knownNameHash                            ? *knownNameHash
                                                        : nameHash(name);
         const std::uint64_t hash = (hashOfName + std::uint64_t(myFolder)) * kMultiplier;
-        return { hash ^ (hash >> 29), myFolder, int(nameAt) };
+        return { hash ^ (hash >> 29), name.utf16(), std::int32_t(name.size()), myFolder };
     }
 
     // The same for a name in the folder of the last key made.
@@ -154,22 +156,18 @@ public:
         const QStringView name = QStringView(relative).sliced(nameAt);
         const std::uint64_t hash
             = ((myFolderFolds ? foldedHash(name) : nameHash(name)) + std::uint64_t(myFolder)) * kMultiplier;
-        return { hash ^ (hash >> 29), myFolder, int(nameAt) };
+        return { hash ^ (hash >> 29), name.utf16(), std::int32_t(name.size()), myFolder };
     }
 
-    [[gnu::always_inline]] bool sameKey(
-        const Key& a, const QString& relativeA, const Key& b, const QString& relativeB) const
+    [[gnu::always_inline]] bool sameKey(const Key& a, const Key& b) const
     {
         if (a.hash != b.hash || a.folder != b.folder) {
             return false;
         }
-        const qsizetype size = relativeA.size() - a.nameAt;
         if (!myFolders[std::size_t(a.folder)].isCaseInsensitive()) {
-            return size == relativeB.size() - b.nameAt
-                && sameUnits(unitsOf(relativeA) + a.nameAt, unitsOf(relativeB) + b.nameAt, size);
+            return a.size == b.size && sameUnits(a.name, b.name, a.size);
         }
-        return folded(a.folder, QStringView(relativeA).sliced(a.nameAt))
-            == folded(a.folder, QStringView(relativeB).sliced(b.nameAt));
+        return folded(a.folder, QStringView(a.name, a.size)) == folded(a.folder, QStringView(b.name, b.size));
     }
 
 private:
@@ -507,8 +505,7 @@ private:
             pair.currentDirectoryPath(), pair.relativeSourcePath(), pair.sourceNameAt(), pair.sourceNameHash());
         mySourceKeys[i] = key;
         myRowOfSource.insertKeepingLowest(key.hash, int(i), [&](int other) __attribute__((always_inline)) {
-            return myKeys.sameKey(key, pair.relativeSourcePath(), mySourceKeys[std::size_t(other)],
-                myPairs[std::size_t(other)]->relativeSourcePath());
+            return myKeys.sameKey(key, mySourceKeys[std::size_t(other)]);
         });
     }
 
@@ -517,8 +514,7 @@ private:
     {
         const Key& key = myDestinationKeys[i];
         return myRowOfSource.find(key.hash, [&](int other) __attribute__((always_inline)) {
-            return myKeys.sameKey(key, myPairs[i]->relativeDestinationPath(), mySourceKeys[std::size_t(other)],
-                myPairs[std::size_t(other)]->relativeSourcePath());
+            return myKeys.sameKey(key, mySourceKeys[std::size_t(other)]);
         });
     }
 
@@ -528,8 +524,7 @@ private:
     {
         const Key& key = myDestinationKeys[i];
         return myFirstTicked.findOrInsert(key.hash, int(i), [&](int other) __attribute__((always_inline)) {
-            return myKeys.sameKey(key, myPairs[i]->relativeDestinationPath(),
-                myDestinationKeys[std::size_t(other)], myPairs[std::size_t(other)]->relativeDestinationPath());
+            return myKeys.sameKey(key, myDestinationKeys[std::size_t(other)]);
         });
     }
 
