@@ -317,9 +317,12 @@ enum Status : std::uint8_t
 };
 
 // Settles every Unknown row of STATUS: along its holders to a row that
-// moves (Ticked or Freed) or does not (any other).
-void settleChains(std::vector<Status>& status, const std::vector<int>& holders)
+// moves (Ticked or Freed) or does not (any other). HELD, when given, marks
+// the holder of every freed row; true when two freed rows share one.
+bool settleChains(
+    std::vector<Status>& status, const std::vector<int>& holders, std::vector<std::uint8_t>* held = nullptr)
 {
+    bool shared = false;
     for (std::size_t start = 0; start < status.size(); ++start) {
         if (status[start] != Unknown) {
             continue;
@@ -334,8 +337,14 @@ void settleChains(std::vector<Status>& status, const std::vector<int>& holders)
         // The walk again, settling each row of it.
         for (at = int(start); status[std::size_t(at)] == OnPath; at = holders[std::size_t(at)]) {
             status[std::size_t(at)] = result;
+            if (held && result == Freed) {
+                std::uint8_t& mark = (*held)[std::size_t(holders[std::size_t(at)])];
+                shared = shared || mark != 0;
+                mark = 1;
+            }
         }
     }
+    return shared;
 }
 
 // One review of the list, pass by pass.
@@ -352,14 +361,26 @@ public:
 
     // The new name of every row that is ticked or refused as existing, and
     // (from the first row that may be freed on, which is when chains are
-    // looked for) every old name, filed by the rows that have it.
+    // looked for) every old name, filed by the rows that have it. A row
+    // that may be freed looks for its holder a few rows later, while its
+    // names are still in the cache (a shifted series finds each there);
+    // the rest look when every old name is filed.
     void keyRows()
     {
+        myTicked.reserve(myCount);
+        myRefused.reserve(myCount);
         Key* const destinationKeys = myDestinationKeys.get();
         for (std::size_t i = 0; i < myCount; ++i) {
             const RenamedPathPair& pair = *myPairs[i];
             if (mySourceKeys) {
                 fileSource(i);
+                // Its holder compares this old name a few rows on.
+                __builtin_prefetch(pair.relativeSourcePath().constData());
+                for (; myLooked < myRefused.size() && std::size_t(myRefused[myLooked]) + kAhead <= i; ++myLooked) {
+                    if (!lookUpHolder(std::size_t(myRefused[myLooked]))) {
+                        myLookAgain.push_back(myRefused[myLooked]);
+                    }
+                }
             }
             const bool exists = pair.pathPairState() == PPS_EXIST;
             const bool ticked = pair.actualRenaming();
@@ -381,41 +402,31 @@ public:
                 if (!mySourceKeys) {
                     mySourceKeys = std::make_unique_for_overwrite<Key[]>(myCount);
                     myRowOfSource = RowsByKey(myCount);
-                    fileSource(i);
+                    myHolders.assign(myCount, -1);
+                    for (std::size_t before = 0; before <= i; ++before) {
+                        fileSource(before);
+                    }
                 }
-            }
-        }
-        if (mySourceKeys) {
-            for (std::size_t i = 0; i < std::size_t(myRefused.front()); ++i) {
-                fileSource(i);
+                myRowOfSource.prefetch(destinationKeys[i].hash);
             }
         }
     }
 
-    // For each row that may be freed, the row whose item holds its new name
-    // (the first row of that old name), if that is another row; then which
-    // of them are freed.
+    // The rows that may be freed and have not found their holder yet look
+    // for it; then which of them are freed.
     void findHolders()
     {
         if (myRefused.empty()) {
             return;
         }
-        myHolders.assign(myCount, -1);
-        const Key* const destinationKeys = myDestinationKeys.get();
-        for (std::size_t r = 0; r < myRefused.size(); ++r) {
-            if (r + kAhead < myRefused.size()) {
-                myRowOfSource.prefetch(destinationKeys[std::size_t(myRefused[r + kAhead])].hash);
-            }
-            const auto i = std::size_t(myRefused[r]);
-            const int holder = rowWithOldNameOf(i);
-            if (holder >= 0 && holder != int(i)) {
-                myHolders[i] = holder;
-                if (myStatus[i] == Still) {
-                    myStatus[i] = Unknown;
-                }
-            }
+        for (; myLooked < myRefused.size(); ++myLooked) {
+            lookUpHolder(std::size_t(myRefused[myLooked]));
         }
-        settleChains(myStatus, myHolders);
+        for (const int i : myLookAgain) {
+            lookUpHolder(std::size_t(i));
+        }
+        myHeld.assign(myCount, 0);
+        myHolderShared = settleChains(myStatus, myHolders, &myHeld);
         myAnyFreed = std::find(myStatus.begin(), myStatus.end(), Freed) != myStatus.end();
     }
 
@@ -444,13 +455,45 @@ public:
             }
             return;
         }
+        if (!myHolderShared && eachHolderHeldForOneRow()) {
+            // No two freed rows share a new name, nor does a ticked row
+            // with one; ticked rows may yet share one that is no old name.
+            for (std::size_t t = 0; t < myTicked.size(); ++t) {
+                const auto i = std::size_t(myTicked[t]);
+                if (myTickedHolders[t] < 0) {
+                    if (const int first = firstTickedWithNewNameOf(i); first >= 0) {
+                        pairUp(first, i);
+                    }
+                }
+            }
+        } else {
+            pairUpInRenamingOrder();
+        }
+        if (myAnyDuplicate) {
+            // A chain whose holder is a duplicate does not move after all.
+            for (std::size_t i = 0; i < myCount; ++i) {
+                if (myStatus[i] == Freed || myStatus[i] == Stays) {
+                    myStatus[i] = Unknown;
+                }
+                if (myDuplicate[i] != 0) {
+                    myStatus[i] = Stays;
+                }
+            }
+            settleChains(myStatus, myHolders);
+        }
+    }
+
+    void pairUpInRenamingOrder()
+    {
         // The first row that moves onto each holder's old name.
         std::vector<int> firstOnto(myCount, -1);
+        const Status* const status = myStatus.data();
+        const int* const holders = myHolders.data();
         for (std::size_t i = 0; i < myCount; ++i) {
             int holder;
-            if (myStatus[i] == Freed) {
-                holder = myHolders[i];
-            } else if (myStatus[i] == Ticked) {
+            if (status[i] == Freed) {
+                holder = holders[i];
+            } else if (status[i] == Ticked) {
                 holder = rowWithOldNameOf(i);
                 if (holder < 0) {
                     if (const int first = firstTickedWithNewNameOf(i); first >= 0) {
@@ -468,28 +511,19 @@ public:
                 pairUp(first, i);
             }
         }
-        if (myAnyDuplicate) {
-            // A chain whose holder is a duplicate does not move after all.
-            for (std::size_t i = 0; i < myCount; ++i) {
-                if (myStatus[i] == Freed || myStatus[i] == Stays) {
-                    myStatus[i] = Unknown;
-                }
-                if (myDuplicate[i] != 0) {
-                    myStatus[i] = Stays;
-                }
-            }
-            settleChains(myStatus, myHolders);
-        }
     }
 
     void apply(RenamedPathPairContainer& list)
     {
+        const Status* const status = myStatus.data();
+        const std::uint8_t* const duplicate = myDuplicate.data();
+        int* const related = myRelated.data();
         for (std::size_t i = 0; i < myCount; ++i) {
-            if (myDuplicate[i] != 0) {
+            if (duplicate[i] != 0) {
                 myPairs[i]->setPathPairStateToDuplicate();
-            } else if (myStatus[i] == Freed) {
+            } else if (status[i] == Freed) {
                 myPairs[i]->setDestinationFreedByRun();
-                myRelated[i] = myHolders[i];
+                related[i] = myHolders[i];
             }
         }
         list.setRelatedRows(std::move(myRelated));
@@ -509,6 +543,24 @@ private:
         });
     }
 
+    // Row I's holder: the row whose item holds its new name (the first row
+    // of that old name), if that is another row. False when no row filed so
+    // far has that old name.
+    [[gnu::always_inline]] bool lookUpHolder(std::size_t i)
+    {
+        const int holder = rowWithOldNameOf(i);
+        if (holder < 0) {
+            return false;
+        }
+        if (holder != int(i)) {
+            myHolders[i] = holder;
+            if (myStatus[i] == Still) {
+                myStatus[i] = Unknown;
+            }
+        }
+        return true;
+    }
+
     // The first row whose old name is row I's new name, or -1.
     [[gnu::always_inline]] int rowWithOldNameOf(std::size_t i)
     {
@@ -526,6 +578,25 @@ private:
         return myFirstTicked.findOrInsert(key.hash, int(i), [&](int other) __attribute__((always_inline)) {
             return myKeys.sameKey(key, myDestinationKeys[std::size_t(other)]);
         });
+    }
+
+    // Whether no ticked row's new name is the old name of a holder of a
+    // freed row, or of another ticked row's; keeps each ticked row's row of
+    // that old name.
+    bool eachHolderHeldForOneRow()
+    {
+        myTickedHolders.resize(myTicked.size());
+        for (std::size_t t = 0; t < myTicked.size(); ++t) {
+            const int holder = rowWithOldNameOf(std::size_t(myTicked[t]));
+            myTickedHolders[t] = holder;
+            if (holder >= 0) {
+                if (myHeld[std::size_t(holder)] != 0) {
+                    return false;
+                }
+                myHeld[std::size_t(holder)] = 1;
+            }
+        }
+        return true;
     }
 
     void pairUp(int first, std::size_t i)
@@ -549,7 +620,16 @@ private:
     std::vector<int> myTicked;
     std::vector<int> myRefused;
     std::vector<int> myHolders;
+    // Rows that may be freed: how many looked for their holder in keyRows,
+    // and those that found none there.
+    std::size_t myLooked = 0;
+    std::vector<int> myLookAgain;
     bool myAnyFreed = false;
+    // Rows held for a freed row (then also for a ticked one), and whether
+    // two freed rows share a holder.
+    std::vector<std::uint8_t> myHeld;
+    bool myHolderShared = false;
+    std::vector<int> myTickedHolders;
     RowsByKey myFirstTicked;
     std::vector<int> myRelated;
     std::vector<std::uint8_t> myDuplicate;

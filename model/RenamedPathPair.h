@@ -112,18 +112,20 @@ public:
     QString description() const;
 
 private:
+    // What the review reads of every row comes first, in the fewest cache
+    // lines.
     QString myStrCurrentDirectoryPath;
     QString myStrRelativeSourcePath;
     QString myStrRelativeDestinationPath;
     qsizetype mySourceNameAt;
     std::uint64_t mySourceNameHash;
-    bool myBDestinationInSourceFolder = false;
     qsizetype myDestinationNameAt = 0;
-    bool myBActualRenaming = false;
-    std::optional<QString> myStrNameSetByHand;
     PathPairState myPpsState = PPS_NO_NAME;
+    bool myBActualRenaming = false;
+    bool myBDestinationInSourceFolder = false;
     bool myBRegexTimedOut = false;
     bool myBRegexNotTried = false;
+    std::optional<QString> myStrNameSetByHand;
     std::optional<NameRefusal> myRefusal;
 };
 

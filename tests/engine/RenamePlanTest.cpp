@@ -377,8 +377,8 @@ PlainReview plainReview(RenamedPathPairContainer& list)
     return result;
 }
 
-// Random lists over a few names, so that rows often meet: in two folders,
-// each reached both as a folder of the directory and as a directory of its
+// Random lists over a few names, so that rows often meet: in three folders,
+// one reached both as a folder of the directory and as a directory of its
 // own, some rows unticked, some new names held by items that stay.
 void reviewRandomLists(unsigned seed)
 {
@@ -390,7 +390,7 @@ void reviewRandomLists(unsigned seed)
         test::TestDir dir;
         RenamedPathPairContainer list;
         QStringList sources;
-        for (const QString& folder : { u""_s, u"s/"_s }) {
+        for (const QString& folder : { u""_s, u"s/"_s, u"t/"_s }) {
             for (const QString& name : names) {
                 if (random() % 3 == 0) {
                     continue;
