@@ -93,8 +93,12 @@ void ExtensionList::setExtensionsListToComboBox()
     }
     for (QComboBox* comboBox : myBoxes) {
         // The typed text is the box's value; refilling the items keeps it.
+        // Its field, emptied and filled again meanwhile, must not say that
+        // the value changed: that would stop a preview running and ask it
+        // again from the start.
         const QString typed = comboBox->currentText();
         const QSignalBlocker blocker(comboBox);
+        const QSignalBlocker fieldBlocker(comboBox->lineEdit());
         comboBox->clear();
         for (int i = 0; i < numberOfItemsInComboBox(); ++i) {
             comboBox->addItem(objectValueForItemAtIndex(i));

@@ -103,6 +103,9 @@ void NamesByHand::setNameOfRow(const QString& name, int row)
     if (!myRenamer.pathPairAtIndex(row)) {
         return;
     }
+    if (myBeforeChange) {
+        myBeforeChange();
+    }
     int result = PPS_NO_NAME;
     myModel->reloadData([&] { result = myRenamer.setDestinationByHand(name, row); });
     emit namesChanged(result);
@@ -113,6 +116,9 @@ void NamesByHand::useMethodNamesAgain(const QList<int>& rows)
     bool changed = false;
     for (const int row : rows) {
         if (myRenamer.destinationSetByHandAtIndex(row)) {
+            if (!changed && myBeforeChange) {
+                myBeforeChange();
+            }
             myRenamer.clearDestinationSetByHand(row);
             changed = true;
         }
@@ -151,6 +157,9 @@ bool NamesByHand::importList(const QString& path)
                               .arg(lineNumbers(notInWindow), name);
     }
     if (!named.names.empty()) {
+        if (myBeforeChange) {
+            myBeforeChange();
+        }
         int result = PPS_NO_NAME;
         myModel->reloadData([&] { result = myRenamer.setDestinationsFromList(named.names); });
         emit namesChanged(result);
@@ -197,6 +206,12 @@ void NamesByHand::editRow(int row)
 {
     const QModelIndex index = myModel->index(row, FilesTableModel::ColumnNew);
     if (index.isValid()) {
+        // The edit ends in a change of the list. Work on a copy of it,
+        // ending first, would reset the table, and the reset closes the
+        // editor with what was typed.
+        if (myBeforeChange) {
+            myBeforeChange();
+        }
         myTable->setCurrentIndex(index);
         myTable->edit(index);
     }

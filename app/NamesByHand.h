@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QAction;
 class QMenu;
 class QModelIndex;
@@ -34,6 +36,10 @@ public:
     QString editTextOfRow(int row) const;
     // The row's new name as typed; the run result of the whole list comes
     // out in namesChanged().
+    // Called before any name is set or cleared here, and before an editor
+    // opens on a row (the controller stops work running on a copy of the
+    // list, which would drop the change).
+    void setBeforeChange(std::function<void()> beforeChange) { myBeforeChange = std::move(beforeChange); }
     void setNameOfRow(const QString& name, int row);
     void useMethodNamesAgain(const QList<int>& rows);
 
@@ -59,6 +65,7 @@ signals:
     void reported(const QString& report);
 
 private:
+    std::function<void()> myBeforeChange;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void editRow(int row);
     void chooseListToImport();

@@ -70,6 +70,8 @@ RecipeSteps::RecipeSteps(
     auto* row = new QHBoxLayout(box);
     myList = new QListWidget(box);
     myList->setObjectName(u"myListRecipeSteps"_s);
+    // A screen reader would call it only "list".
+    myList->setAccessibleName(box->title());
     myList->setMaximumHeight(myList->fontMetrics().height() * 6);
     row->addWidget(myList, 1);
     auto* buttons = new QVBoxLayout();

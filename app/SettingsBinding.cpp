@@ -96,6 +96,7 @@ SettingsBinding::SettingsBinding(const Outlets& o, ExtensionList& extensions)
         { key("SeqNumExtension"), o.myCmbboxSeqNumExtension, K::Text, nullptr, true },
         { key("AddCharCharacters"), o.myTxtfldAddCharCharacters, K::Text, nullptr, true },
         { key("AddOrRepExtExtension"), o.myCmboxAddOrRepExtExtension, K::Text, nullptr, true },
+        { key("LastOpenFolder"), nullptr, K::KeptText, nullptr, true, &myStrLastOpenFolder },
     };
 }
 
@@ -126,6 +127,8 @@ void SettingsBinding::watch(QObject* context, const std::function<void()>& chang
             } else {
                 QObject::connect(as<QLineEdit>(control), &QLineEdit::textChanged, context, changed);
             }
+            break;
+        case SettingKind::KeptText:
             break;
         }
     }
@@ -182,6 +185,9 @@ void SettingsBinding::loadOne(const Setting& setting, const UserDefaults& store)
     case SettingKind::Text:
         setTextOf(setting.control, store.stringForKey(setting.key));
         break;
+    case SettingKind::KeptText:
+        *setting.value = store.stringForKey(setting.key);
+        break;
     }
 }
 
@@ -208,6 +214,9 @@ void SettingsBinding::saveOne(const Setting& setting, UserDefaults& store) const
         break;
     case SettingKind::Text:
         store.setString(textOf(setting.control), setting.key);
+        break;
+    case SettingKind::KeptText:
+        store.setString(*setting.value, setting.key);
         break;
     }
 }

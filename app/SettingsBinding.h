@@ -35,6 +35,10 @@ enum class SettingKind
     // A text field, or the text typed into an editable combo box: its text
     // as it stands.
     Text,
+    // A string the window keeps that no control shows (the folder the Open
+    // dialog was last confirmed in); the setting's value points to it and
+    // its control is null. Its owner starts the save when it changes.
+    KeptText,
 };
 
 struct Setting
@@ -47,6 +51,8 @@ struct Setting
     // A missing key leaves the control as the interface file made it,
     // instead of reading as 0.
     bool keepsInterfaceValueWhenMissing = false;
+    // The string of a KeptText setting.
+    QString* value = nullptr;
 };
 
 // The settings the window keeps between starts: each key named once, in the
@@ -55,8 +61,16 @@ class SettingsBinding
 {
 public:
     SettingsBinding(const Outlets& outlets, ExtensionList& extensions);
+    // The table points into this object.
+    SettingsBinding(const SettingsBinding&) = delete;
+    SettingsBinding& operator=(const SettingsBinding&) = delete;
 
     const std::vector<Setting>& settings() const { return mySettings; }
+
+    // The folder the Open dialog was last confirmed in; empty before the
+    // first choice.
+    const QString& lastOpenFolder() const { return myStrLastOpenFolder; }
+    void setLastOpenFolder(const QString& folder) { myStrLastOpenFolder = folder; }
 
     // Puts each stored value into its control. Only the controls change:
     // what follows from them (the engine's switches, the shown panel) is the
@@ -73,6 +87,7 @@ private:
     void saveOne(const Setting& setting, UserDefaults& store) const;
 
     ExtensionList& myExtensions;
+    QString myStrLastOpenFolder;
     std::vector<Setting> mySettings;
 };
 

@@ -2,6 +2,7 @@
 
 #include "model/PathPairState.h"
 #include "platform/LocalizedStrings.h"
+#include "platform/PathString.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -101,6 +102,28 @@ QString refusalSummary(const std::map<int, int>& rowsByState, int rows)
     }
     return text("MessageRowsRefused")
         .arg(locale.toString(refused), locale.toString(rows), parts.join(QStringLiteral(", ")));
+}
+
+QString failureTipOfOutcome(const RenameOutcome& outcome)
+{
+    // qt_error_string is the C library's text, in the language of the
+    // user's messages.
+    const bool told = outcome.error != 0;
+    switch (outcome.kind) {
+    case RenameOutcome::Failed:
+        return told ? text("RowMarkFailedBecause").arg(qt_error_string(outcome.error))
+                    : text("RowMarkFailed");
+    case RenameOutcome::FailedAtTemporaryName: {
+        const QString name = lastPathComponent(outcome.temporaryPath);
+        return told ? text("RowMarkFailedAtTemporaryNameBecause").arg(qt_error_string(outcome.error), name)
+                    : text("RowMarkFailedAtTemporaryName").arg(name);
+    }
+    case RenameOutcome::NotRun:
+    case RenameOutcome::NotTicked:
+    case RenameOutcome::Renamed:
+        break;
+    }
+    return QString();
 }
 
 } // namespace velno

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/RenameOutcome.h"
+
 #include <QString>
 
 #include <map>
@@ -22,5 +24,10 @@ QString reasonOfState(int state);
 // kRowsRegexTimedOut, not under their state.
 constexpr int kRowsRegexTimedOut = -1;
 QString refusalSummary(const std::map<int, int>& rowsByState, int rows);
+
+// The tip of a row whose move failed in the last run: where the item is
+// left, and the system's text for the move's error where one is known.
+// Empty for an outcome that is no failure.
+QString failureTipOfOutcome(const RenameOutcome& outcome);
 
 } // namespace velno

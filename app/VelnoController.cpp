@@ -1,6 +1,7 @@
 #include "app/VelnoController.h"
 
 #include "app/ControlValues.h"
+#include "app/EngineWork.h"
 #include "app/ExtensionList.h"
 #include "app/FilesAndFoldersDialog.h"
 #include "app/LocalizedStringsTable.h"
@@ -74,7 +75,9 @@ VelnoController::VelnoController()
     myNamesByHand = new NamesByHand(*myFrRenamer, myTableModel, myTblviewFilesList,
         static_cast<QWidget*>(myWindowMain)->findChild<QMenu*>(QStringLiteral("menuFile")), myWindowMain,
         this);
+    myNamesByHand->setBeforeChange([this] { cancelWork(); });
     myProgress = std::make_unique<RunProgress>(myPidIndicator);
+    setUpWorkProgress();
     myPreviewTimer = new QTimer(this);
     myPreviewTimer->setSingleShot(true);
     myPreviewTimer->setInterval(previewAsYouTypeDelayMs);
@@ -89,6 +92,12 @@ VelnoController::VelnoController()
 
 VelnoController::~VelnoController()
 {
+    // Its thread stops before anything it might still ask goes, and the
+    // cursor is given back.
+    cancelWork();
+    if (myListDropper.joinable()) {
+        myListDropper.join();
+    }
     myOpenPanel = nullptr;
     myShell.reset();
 }
@@ -177,11 +186,14 @@ void VelnoController::awakeFromNib()
     myShell->showMainWindow();
     myShell->applyDonationRule(*myUserDefaults, myLaunchTimeSource());
     // From here on a change is the user's, and worth keeping at once.
-    mySettings->watch(this, [this] {
-        if (!myBTerminated) {
-            mySaveTimer->start();
-        }
-    });
+    mySettings->watch(this, [this] { settingChanged(); });
+}
+
+void VelnoController::settingChanged()
+{
+    if (!myBTerminated) {
+        mySaveTimer->start();
+    }
 }
 
 void VelnoController::saveSettings()
@@ -195,6 +207,7 @@ void VelnoController::applicationWillTerminate()
     if (myBTerminated) {
         return;
     }
+    cancelWork();
     myBTerminated = true;
     mySaveTimer->stop();
     saveSettings();
@@ -240,6 +253,12 @@ bool VelnoController::callingEngine(const std::function<void()>& call)
 
 void VelnoController::addSourcePaths(const QStringList& absolutePaths)
 {
+    if (myWork && myWorkKind == WorkKind::Intake) {
+        myPendingIntake += absolutePaths;
+        return;
+    }
+    // A preview running makes names for the list as it was.
+    cancelWork();
     // A path that is not there (a command line's typo) would become a row
     // that previews as valid and fails at Rename.
     QStringList present;
@@ -247,7 +266,7 @@ void VelnoController::addSourcePaths(const QStringList& absolutePaths)
     bool anyFolder = false;
     bool anyFile = false;
     FileManager& fileManager = FileManager::defaultManager();
-    bool added = callingEngine([&] {
+    const bool checked = callingEngine([&] {
         for (const QString& path : absolutePaths) {
             bool isDirectory = false;
             if (fileManager.fileExistsAtPath(path, &isDirectory)) {
@@ -258,28 +277,42 @@ void VelnoController::addSourcePaths(const QStringList& absolutePaths)
             }
         }
     });
+    if (!checked) {
+        myPubtnSeqNumSort->setCurrentIndex(0);
+        myProgress->reset();
+        listChanged();
+        return;
+    }
     const int rowsBefore = myFrRenamer->countOfAddedPaths();
-    if (added) {
-        myTableModel->reloadData(
-            [&] { added = callingEngine([&] { myFrRenamer->addAbsoluteSourcePaths(present); }); });
-    }
-    myPubtnSeqNumSort->setCurrentIndex(0);
-    myProgress->reset();
-    listChanged();
-    if (added) {
-        QString message = intakeMessage(missing,
-            !present.isEmpty() && myFrRenamer->countOfAddedPaths() == rowsBefore, anyFolder, anyFile);
-        const FilesRenamer::IntakeSkips& skips = myFrRenamer->intakeSkips();
-        if (!skips.isEmpty()) {
-            message += (message.isEmpty() ? QString() : QStringLiteral(" "))
-                + localizedStringForKey(QStringLiteral("MessageIntakeSkipped"))
-                      .arg(skips.hidden.size())
-                      .arg(skips.unreadable.size())
-                      .arg(skips.unreadableInWalks);
-        }
-        myStrIntakeNote = message;
-        myTxtfldStatusMessage->setText(message);
-    }
+    startWork(
+        WorkKind::Intake,
+        [present](FilesRenamer& copy) {
+            copy.addAbsoluteSourcePaths(present);
+            return 0;
+        },
+        [this, present, missing, anyFolder, anyFile, rowsBefore](EngineWork& work) {
+            // A failed intake added nothing: the list, its order and its
+            // preview are as they were.
+            if (!takeListOfWork(work)) {
+                return;
+            }
+            myPubtnSeqNumSort->setCurrentIndex(0);
+            myProgress->reset();
+            listChanged();
+            QString message = intakeMessage(missing,
+                !present.isEmpty() && myFrRenamer->countOfAddedPaths() == rowsBefore, anyFolder, anyFile);
+            const FilesRenamer::IntakeSkips& skips = myFrRenamer->intakeSkips();
+            if (!skips.isEmpty()) {
+                message += (message.isEmpty() ? QString() : QStringLiteral(" "))
+                    + localizedStringForKey(QStringLiteral("MessageIntakeSkipped"))
+                          .arg(skips.hidden.size())
+                          .arg(skips.unreadable.size())
+                          .arg(skips.unreadableInWalks);
+            }
+            myStrIntakeNote = message;
+            myTxtfldStatusMessage->setText(message);
+        },
+        false);
 }
 
 QString VelnoController::intakeMessage(
@@ -322,8 +355,12 @@ void VelnoController::openFiles()
     // Room for the name, size, kind and date columns, in the folder last
     // chosen from.
     myOpenPanel->resize(myOpenPanel->sizeHint().expandedTo(QSize(860, 540)));
-    if (!myStrLastOpenFolder.isEmpty()) {
-        myOpenPanel->setDirectory(myStrLastOpenFolder);
+    // A folder since removed or unmounted leaves the dialog where it opens
+    // by itself.
+    bool isFolder = false;
+    if (const QString& folder = mySettings->lastOpenFolder();
+        !folder.isEmpty() && FileManager::defaultManager().fileExistsAtPath(folder, &isFolder) && isFolder) {
+        myOpenPanel->setDirectory(folder);
     }
     FilesAndFoldersDialog* panel = myOpenPanel;
     connect(panel, &QDialog::finished, this, [this, panel](int result) { openPanelDidEnd(panel, result); });
@@ -336,7 +373,11 @@ void VelnoController::openPanelDidEnd(FilesAndFoldersDialog* panel, int returnCo
         myOpenPanel = nullptr;
     }
     if (returnCode == QDialog::Accepted) {
-        myStrLastOpenFolder = panel->directory().absolutePath();
+        if (const QString folder = panel->directory().absolutePath();
+            folder != mySettings->lastOpenFolder()) {
+            mySettings->setLastOpenFolder(folder);
+            settingChanged();
+        }
         addSourcePaths(panel->filenames());
     }
 }
@@ -349,6 +390,7 @@ bool VelnoController::performDragToWindowOperation(const QMimeData* data)
 
 void VelnoController::clearList()
 {
+    cancelWork();
     myTableModel->reloadData([this] { callingEngine([this] { myFrRenamer->clearRenamedPathPairs(); }); });
     myStrIntakeNote.clear();
     listChanged();

@@ -15,13 +15,16 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 class QAction;
 class QMessageBox;
+class QPushButton;
 class QTimer;
 
 namespace velno {
 
+class EngineWork;
 class ExtensionList;
 class FilesAndFoldersDialog;
 class FilesRenamer;
@@ -107,9 +110,10 @@ public:
     // The one way to a preview: reads the panels into a request, computes
     // the names, and shows what came out.
     void previewNewNames(PreviewTrigger trigger);
-    // Computes the new names REQUEST asks for into the table; no value when
-    // the engine threw (its message is showing then).
-    std::optional<int> computeNewNames(const Recipe& recipe);
+    // Computes the new names RECIPE asks for on a copy of the list (see
+    // EngineWork); the table shows them, through previewDidEnd, once they
+    // are all there.
+    void computeNewNames(const Recipe& recipe, PreviewTrigger trigger);
     // What a preview's run result does to the window: the rename button, the
     // rows' reasons and the status line's summary, and for the command the
     // error sheet of a result that refuses the run.
@@ -167,6 +171,17 @@ public:
     std::chrono::milliseconds afterRenamingDelay() const { return myAfterRenamingDelay; }
     // How long "Preview as you type" waits after the last change.
     QTimer* previewTimer() const { return myPreviewTimer; }
+
+    // A preview or an intake runs on a copy of the list, on a thread of its
+    // own. The window waits for it this long (milliseconds::max(): to its
+    // end), so that a short one shows its outcome at once; a longer one goes
+    // on while the window answers, and shows its progress and the Cancel
+    // button after the show delay (half a second: a shorter one would
+    // flicker).
+    void setForegroundWait(std::chrono::milliseconds wait) { myForegroundWait = wait; }
+    void setShowWorkDelay(std::chrono::milliseconds delay);
+    bool workRunning() const { return bool(myWork); }
+    QPushButton* cancelWorkButton() const { return myBtnCancelWork; }
     // How long a changed setting waits to be written, with the changes
     // after it.
     QTimer* saveTimer() const { return mySaveTimer; }
@@ -189,11 +204,16 @@ public slots:
     void preserveExtensionOfSequentialNumbering(bool on);
     void sortFilesOfList(int tag);
     void setOpaqueLevelOfWindows(float value);
+    // Stops the preview or intake running; the list stays as it was
+    // before it, and so does what the window says of the list.
+    void cancelWork();
 
 signals:
     // At the end of careForSomethingAfterRenaming(), whatever it did; tests
     // wait on it.
     void caredForSomethingAfterRenaming();
+    // A preview or an intake ended, its outcome shown or, cancelled, dropped.
+    void workEnded();
 
 private:
     void connectActions();
@@ -208,6 +228,8 @@ private:
     void updateRenameButton();
     // Writes every setting and the window frames now.
     void saveSettings();
+    // A kept setting changed: written soon, with every other key.
+    void settingChanged();
     // The status line after an intake: what was not found, and why nothing
     // was added when nothing was.
     QString intakeMessage(const QStringList& missing, bool nothingAdded, bool anyFolder, bool anyFile) const;
@@ -217,6 +239,30 @@ private:
     // Runs an engine call; whatever it throws becomes a message on the main
     // window instead of reaching Qt's event loop. False when it threw.
     bool callingEngine(const std::function<void()>& call);
+
+    // Background work (see setForegroundWait). JOB runs on a copy of the
+    // renamer; END gets the ended work on the main thread, unless the work
+    // was cancelled.
+    enum class WorkKind
+    {
+        Preview,
+        Intake,
+    };
+    void setUpWorkProgress();
+    void startWork(WorkKind kind, std::function<int(FilesRenamer&)> job, std::function<void(EngineWork&)> end,
+        bool busyCursor);
+    void endWork();
+    // The ended work's list becomes the window's, the table reset around
+    // the swap; false (and the list as it was) when the work threw, whose
+    // message then shows.
+    bool takeListOfWork(EngineWork& work);
+    void dropList(std::unique_ptr<FilesRenamer> renamer);
+    void showWorkProgress();
+    void updateWorkProgress();
+    // Hides the progress and the Cancel button, and gives back the cursor.
+    void clearWorkProgress();
+    void addSourcePathsPresent(
+        const QStringList& present, const QStringList& missing, bool anyFolder, bool anyFile);
 
     // Owned, in the order they are made.
     std::unique_ptr<FilesRenamer> myFrRenamer;
@@ -232,8 +278,6 @@ private:
     std::unique_ptr<RunProgress> myProgress;
     FilesAndFoldersDialog* myOpenPanel = nullptr;
     QMessageBox* myUndoConfirmation = nullptr;
-    // Where the open panel was last confirmed, for this session.
-    QString myStrLastOpenFolder;
     QAction* myActionUndoLastRename = nullptr;
 
     std::function<void()> myQuitHandler;
@@ -255,6 +299,29 @@ private:
     // What the intake passed over when the list was last added to, kept in
     // the status line through the previews that follow.
     QString myStrIntakeNote;
+
+    // The work running, if any, and what it is: for a preview, its recipe
+    // and who asked for it.
+    std::unique_ptr<EngineWork> myWork;
+    WorkKind myWorkKind = WorkKind::Preview;
+    Recipe myWorkRecipe;
+    PreviewTrigger myWorkTrigger = PreviewTrigger::Command;
+    std::function<void(EngineWork&)> myWorkEnd;
+    std::chrono::milliseconds myForegroundWait { 25 };
+    // Paths dropped or opened while an intake runs, taken in after it; and
+    // the preview command given meanwhile.
+    QStringList myPendingIntake;
+    bool myBPreviewAfterIntake = false;
+    QTimer* myWorkShowTimer = nullptr;
+    QTimer* myWorkProgressTimer = nullptr;
+    QPushButton* myBtnCancelWork = nullptr;
+    bool myBWorkCursor = false;
+    bool myBWorkShown = false;
+    // The status line before the work showed its own, given back on cancel.
+    QString myStrStatusBeforeWork;
+    // Frees the list a finished work replaced: some milliseconds for a big
+    // one, which the window need not stand still for.
+    std::thread myListDropper;
 };
 
 } // namespace velno

@@ -3,6 +3,7 @@
 #include "app/RecipeSteps.h"
 
 #include "app/ControlValues.h"
+#include "app/EngineWork.h"
 #include "app/MethodPanels.h"
 #include "app/RunProgress.h"
 #include "app/StateTexts.h"
@@ -40,21 +41,6 @@ QString fileSystemRule(const RenamedPathPair* pair)
 
 } // namespace
 
-namespace {
-
-// While a regular-expression preview runs one interpreter per row, the
-// window cannot answer: say so with the cursor.
-class BusyCursor
-{
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-} // namespace
-
 // --- Preview ---
 
 void VelnoController::showNewNames()
@@ -65,15 +51,23 @@ void VelnoController::showNewNames()
 void VelnoController::previewNewNames(PreviewTrigger trigger)
 {
     myPreviewTimer->stop();
+    if (myWork && myWorkKind == WorkKind::Intake) {
+        // The intake's end asks the timer again; the command waits for it.
+        myBPreviewAfterIntake = myBPreviewAfterIntake || trigger == PreviewTrigger::Command;
+        return;
+    }
     myMethodPanels->raiseFieldsToFloors();
     const Recipe recipe = currentRecipe();
-    if (const std::optional<int> result = computeNewNames(recipe)) {
-        previewDidEnd(recipe, *result, trigger);
-    } else {
-        // What the table shows now came from no whole preview.
-        myPreviewedRequest.reset();
-        updateRenameButton();
+    if (myWork && myWorkRecipe == recipe) {
+        // Already on its way; the command, when it comes, may open the sheet.
+        if (trigger == PreviewTrigger::Command) {
+            myWorkTrigger = trigger;
+        }
+        return;
     }
+    // A preview running answers an older question.
+    cancelWork();
+    computeNewNames(recipe, trigger);
 }
 
 Recipe VelnoController::currentRecipe() const
@@ -81,30 +75,37 @@ Recipe VelnoController::currentRecipe() const
     return myRecipeSteps->recipeWith(myMethodPanels->currentStep());
 }
 
-std::optional<int> VelnoController::computeNewNames(const Recipe& recipe)
+void VelnoController::computeNewNames(const Recipe& recipe, PreviewTrigger trigger)
 {
     // A popup item without a tag of ours, or a step that cannot run,
     // makes nothing.
     if (recipe.argumentError()) {
-        return PPS_NO_NAME;
+        previewDidEnd(recipe, PPS_NO_NAME, trigger);
+        return;
     }
-    int result = PPS_NO_NAME;
-    bool computed = false;
-    myBShowingRunOutcomes = false;
-    myTableModel->reloadData([&] {
-        computed = callingEngine([&] {
-            std::optional<BusyCursor> busy;
-            const bool regex
-                = std::any_of(recipe.steps.begin(), recipe.steps.end(), [](const RenameStep& step) {
-                      return step.enabled && step.method == StepMethod::Replace && step.arguments.regex;
-                  });
-            if (regex) {
-                busy.emplace();
-            }
-            result = myFrRenamer->makeRenamedFilenamesWithRecipe(recipe);
-        });
+    // An interpreter per row (a script without the batch mode) is slow
+    // enough to say so with the cursor from the start.
+    const bool regex = std::any_of(recipe.steps.begin(), recipe.steps.end(), [](const RenameStep& step) {
+        return step.enabled && step.method == StepMethod::Replace && step.arguments.regex;
     });
-    return computed ? std::optional<int>(result) : std::nullopt;
+    myWorkRecipe = recipe;
+    myWorkTrigger = trigger;
+    startWork(
+        WorkKind::Preview,
+        [recipe](FilesRenamer& copy) { return copy.makeRenamedFilenamesWithRecipe(recipe); },
+        [this](EngineWork& work) {
+            // Asked while the work ran: nothing of it is the table's yet.
+            const Recipe recipe = myWorkRecipe;
+            const PreviewTrigger trigger = myWorkTrigger;
+            if (!takeListOfWork(work)) {
+                return;
+            }
+            myBShowingRunOutcomes = false;
+            previewDidEnd(recipe, work.result(), trigger);
+            // The controls may have changed while it ran.
+            namesInputChanged();
+        },
+        regex);
 }
 
 void VelnoController::previewDidEnd(const Recipe& recipe, int result, PreviewTrigger trigger)
@@ -143,9 +144,10 @@ bool VelnoController::newNamesStale() const
 void VelnoController::updateRenameButton()
 {
     // Rename applies exactly what the table shows: a preview of what the
-    // controls say now, that lets the run go ahead, over a list with rows.
+    // controls say now, that lets the run go ahead, over a list with rows,
+    // and no work under way that is about to change them.
     myBtnRenameNow->setEnabled(myPreviewedRequest && !myBPreviewStale && allowsRenaming(myIPreviewResult)
-        && myFrRenamer->countOfAddedPaths() > 0);
+        && myFrRenamer->countOfAddedPaths() > 0 && !myWork);
 }
 
 void VelnoController::namesInputChanged()
@@ -157,7 +159,20 @@ void VelnoController::namesInputChanged()
         myTableModel->reloadStaleness();
     }
     updateRenameButton();
-    if (!fresh && stateOf(myBtnPrefPreviewAsYouType) == 1 && myFrRenamer->countOfAddedPaths() > 0) {
+    const bool typing = stateOf(myBtnPrefPreviewAsYouType) == 1 && myFrRenamer->countOfAddedPaths() > 0;
+    if (myWork && myWorkKind == WorkKind::Preview) {
+        if (myWorkRecipe == currentRecipe()) {
+            // What runs is what the controls say again: let it end.
+            myPreviewTimer->stop();
+            return;
+        }
+        // Its names would be stale on arrival; the timer asks anew. Without
+        // the timer a preview asked for keeps going, and shows stale.
+        if (typing) {
+            cancelWork();
+        }
+    }
+    if (!fresh && typing) {
         myPreviewTimer->start();
     } else {
         myPreviewTimer->stop();
@@ -208,7 +223,7 @@ void VelnoController::renameActually()
 {
     // The button is off whenever this would apply names the window no
     // longer shows; a call from elsewhere is held to the same rule.
-    if (!myBtnRenameNow->isEnabled()) {
+    if (!myBtnRenameNow->isEnabled() || myWork) {
         return;
     }
     const int rows = myFrRenamer->countOfAddedPaths();
@@ -258,6 +273,7 @@ void VelnoController::careForSomethingAfterRenaming()
     // failure.
     if (!myBLastRunFailed) {
         if (stateOf(myBtnclPrefClearListAutomatically) == 1) {
+            cancelWork();
             myProgress->reset();
             myTableModel->reloadData(
                 [this] { callingEngine([this] { myFrRenamer->clearRenamedPathPairs(); }); });
@@ -318,11 +334,8 @@ RowMark VelnoController::markOfRow(int row) const
     case RenameOutcome::Renamed:
         return { RowMark::Renamed, localizedStringForKey(QStringLiteral("RowMarkRenamed")) };
     case RenameOutcome::Failed:
-        return { RowMark::Failed, localizedStringForKey(QStringLiteral("RowMarkFailed")) };
     case RenameOutcome::FailedAtTemporaryName:
-        return { RowMark::Failed,
-            localizedStringForKey(QStringLiteral("RowMarkFailedAtTemporaryName"))
-                .arg(lastPathComponent(outcome.temporaryPath)) };
+        return { RowMark::Failed, failureTipOfOutcome(outcome) };
     case RenameOutcome::NotRun:
     case RenameOutcome::NotTicked:
         break;

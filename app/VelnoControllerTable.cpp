@@ -49,6 +49,8 @@ QVariant VelnoController::objectValueForTableColumn(const QString& column, int r
 
 void VelnoController::setObjectValue(const QVariant& value, const QString& column, int row)
 {
+    // Work running on a copy of the list would drop the change.
+    cancelWork();
     if (column == QLatin1String("ON_OFF")) {
         myFrRenamer->setActualRenaming(value.toInt() == 1, row);
     } else if (column == QLatin1String("NEW")) {
@@ -93,6 +95,7 @@ void VelnoController::willDisplayCell(TableCell* cell, const QString& column, in
 
 void VelnoController::sortFilesOfList(int tag)
 {
+    cancelWork();
     myTableModel->reloadData([&] { callingEngine([&] { myFrRenamer->sortPathPairsOrderBy(tag); }); });
     // The rows keep their names, but numbering would give them others now.
     listChanged();

@@ -54,6 +54,8 @@ void VelnoController::updateUndoShortcut()
 
 void VelnoController::undoLastRename()
 {
+    // The undo moves items an intake may be walking.
+    cancelWork();
     if (myUndoConfirmation) {
         myUndoConfirmation->raise();
         return;

@@ -12,6 +12,8 @@
 #include "ui_MainWindow.h"
 #include "ui_PreferencesWindow.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QIcon>
@@ -46,6 +48,19 @@ void applyItemTags(QComboBox* popup)
     }
 }
 
+// Qt gives a window that is a plain QWidget (the preferences, the donation
+// window) the role of a pane, so a screen reader would not say that a window
+// opened, nor its title. Such a window is made a window here.
+QAccessibleInterface* plainWindowAccessible(const QString& className, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (className != QLatin1String("QWidget") || !widget || !widget->isWindow()
+        || widget->metaObject() != &QWidget::staticMetaObject) {
+        return nullptr;
+    }
+    return new QAccessibleWidget(widget, QAccessible::Window);
+}
+
 void showAndActivate(QWidget* window)
 {
     window->show();
@@ -59,6 +74,12 @@ WindowShell::WindowShell(Outlets& outlets, QObject* parent)
     : QObject(parent)
     , myOutlets(outlets)
 {
+    // Before any window is made: Qt keeps the interface it first made.
+    static const bool windowsAreWindows = [] {
+        QAccessible::installFactory(plainWindowAccessible);
+        return true;
+    }();
+    Q_UNUSED(windowsAreWindows);
     loadInterface();
     watchWindows();
     nameFieldsByTheirLabels();

@@ -1,11 +1,17 @@
 // The window's own cost on a big list, on the offscreen platform: the main
 // window is shown, so the table and the progress bar really paint.
 //
-//   build/bin/gui_bench [--files N] [--runs R] [--rename-runs R] [--size WxH]
+//   build/bin/gui_bench [--files N] [--runs R] [--rename-runs R] [--regex-runs R] [--size WxH]
 //
 // (a) Preview: the controller's showNewNames() with its table repainted,
 //     against the same engine call on a FilesRenamer of its own holding the
 //     same tree. The difference is what the window adds to the engine.
+// (c) Regular-expression preview through the window: the preview runs on a
+//     thread of its own while the window answers. A zero-interval timer
+//     marks every turn of the event loop; the longest gap between two turns
+//     (the call that starts the preview and the one that takes the finished
+//     list in included) is how long the window stood still. Also the time to
+//     the first paint of the progress bar, and how long Cancel takes.
 // (b) Rename run: renameActually() against the same engine run (journal
 //     included on both sides) with a delegate that does nothing, each on a
 //     fresh tree; and, as a less noisy figure, the progress bar alone: the
@@ -37,6 +43,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,15 +118,59 @@ class PaintCounter final : public QObject
 public:
     explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
     int paints = 0;
+    // The first paint since the last restart().
+    std::optional<Clock::time_point> firstPaint;
+    void restart() { firstPaint.reset(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint) {
             ++paints;
+            if (!firstPaint) {
+                firstPaint = Clock::now();
+            }
         }
         return QObject::eventFilter(watched, event);
     }
+};
+
+// A preview or an intake longer than the window waits for goes on in the
+// background: lets the event loop run until it has ended.
+void waitForWork(const velno::VelnoController& c)
+{
+    const auto start = Clock::now();
+    while (c.workRunning()) {
+        if (msSince(start) > 600'000) {
+            fail("the window's work did not end");
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+}
+
+// Marks every turn of the event loop while it lives; the longest gap
+// between two, in milliseconds.
+class LoopTurns
+{
+public:
+    LoopTurns()
+    {
+        myTimer.setInterval(0);
+        QObject::connect(&myTimer, &QTimer::timeout, [this] {
+            const auto now = Clock::now();
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(now - myLast).count());
+            myLast = now;
+            ++turns;
+        });
+        myLast = Clock::now();
+        myTimer.start();
+    }
+    double longest = 0;
+    long turns = 0;
+
+private:
+    QTimer myTimer;
+    Clock::time_point myLast;
 };
 
 // Lets the window do what a return to the event loop does: the view's
@@ -137,6 +188,7 @@ struct Options
     int files = 100'000;
     int runs = 7;
     int renameRuns = 5;
+    int regexRuns = 3;
     // The main window's size; 0 keeps the one its interface file gives.
     int width = 0;
     int height = 0;
@@ -158,13 +210,15 @@ Options parse(int argc, char** argv)
             number(&options.runs);
         } else if (arg == "--rename-runs") {
             number(&options.renameRuns);
+        } else if (arg == "--regex-runs") {
+            number(&options.regexRuns);
         } else if (arg == "--size") {
             if (i + 1 >= argc || std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2
                 || options.width < 1 || options.height < 1) {
                 fail("option --size needs WIDTHxHEIGHT");
             }
         } else {
-            fail("usage: gui_bench [--files N] [--runs R] [--rename-runs R] [--size WxH]");
+            fail("usage: gui_bench [--files N] [--runs R] [--rename-runs R] [--regex-runs R] [--size WxH]");
         }
     }
     return options;
@@ -248,6 +302,7 @@ double timeControllerPreview(velno::VelnoController& c, PaintCounter& tablePaint
     const int paintsBefore = tablePaints.paints;
     const auto start = Clock::now();
     c.showNewNames();
+    waitForWork(c);
     settle();
     const double ms = msSince(start);
     if (!previewAccepted(c)) {
@@ -308,6 +363,74 @@ void checkAllRenamed(const velno::FilesRenamer& renamer, int files, const char* 
     }
 }
 
+struct RegexFigures
+{
+    std::vector<double> engine, window, gap, turns, firstBarPaint, cancel;
+};
+
+// FIND and REPLACEMENT, every match replaced, through the window and the engine.
+RegexFigures measureRegexPreview(velno::VelnoController& c, velno::FilesRenamer& engine,
+    PaintCounter& barPaints, const Options& options, const QString& find, const QString& replacement)
+{
+    choose(c, 0);
+    c.myBtnFindRepRegularExpression->setChecked(true);
+    c.myBtnFindRepCaseInsensitive->setChecked(false);
+    c.myBtnFindRepReplaceAllFound->setChecked(true);
+    c.myBtnFindRepPreserveExtension->setChecked(true);
+    c.myTxtfldFindRepFindString->setText(find);
+    c.myTxtfldFindRepReplaceString->setText(replacement);
+    // The panel's own timer would start previews of its own.
+    c.myBtnPrefPreviewAsYouType->setChecked(false);
+    RegexFigures figures;
+    for (int run = 0; run < options.regexRuns; ++run) {
+        auto start = Clock::now();
+        if (engine.regularExpressionFindString(find, replacement, false, true, true) != velno::PPS_VALID) {
+            fail("the engine's regular-expression preview was refused");
+        }
+        figures.engine.push_back(msSince(start));
+
+        c.myBtnRenameNow->setEnabled(false);
+        LoopTurns turns;
+        barPaints.restart();
+        start = Clock::now();
+        QTimer::singleShot(0, &c, [&c] { c.showNewNames(); });
+        // The preview starts at the first turn; it ends with the table painted.
+        settle();
+        waitForWork(c);
+        settle();
+        figures.window.push_back(msSince(start));
+        figures.gap.push_back(turns.longest);
+        figures.turns.push_back(double(turns.turns));
+        if (!previewAccepted(c)) {
+            fail("the window's regular-expression preview was refused");
+        }
+        // A preview shorter than the show delay shows no bar.
+        if (barPaints.firstPaint) {
+            figures.firstBarPaint.push_back(
+                std::chrono::duration<double, std::milli>(*barPaints.firstPaint - start).count());
+        }
+        std::fprintf(stderr, "regex run %d: engine %.0f ms, window %.0f ms, longest gap %.1f ms\n", run + 1,
+            figures.engine.back(), figures.window.back(), figures.gap.back());
+    }
+    // Cancel: once the bar shows, the time the click takes to give the list
+    // back.
+    for (int run = 0; run < options.regexRuns; ++run) {
+        c.myTxtfldFindRepReplaceString->setText(replacement + QString::number(run));
+        c.showNewNames();
+        while (c.workRunning() && !c.cancelWorkButton()->isVisible()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        }
+        if (!c.workRunning()) {
+            break;
+        }
+        const auto start = Clock::now();
+        c.cancelWork();
+        figures.cancel.push_back(msSince(start));
+        settle();
+    }
+    return figures;
+}
+
 } // namespace
 
 namespace {
@@ -343,14 +466,18 @@ void runBench(const Options& options, const fs::path& scratch)
     SilentDelegate silent;
     velno::FilesRenamer engine(&silent);
     std::vector<double> engineIntake, windowIntake;
+    double intakeGap = 0;
     {
         auto start = Clock::now();
         engine.addAbsoluteSourcePaths({ qPath(previewTree) });
         engineIntake.push_back(msSince(start));
         start = Clock::now();
+        LoopTurns turns;
         controller.addSourcePaths({ qPath(previewTree) });
+        waitForWork(controller);
         settle();
         windowIntake.push_back(msSince(start));
+        intakeGap = turns.longest;
     }
     if (engine.countOfAddedPaths() != files || controller.renamer().countOfAddedPaths() != files) {
         fail("the list does not hold every file of the tree");
@@ -391,6 +518,18 @@ void runBench(const Options& options, const fs::path& scratch)
         std::fprintf(stderr, "preview %s done\n", preview.name);
     }
 
+    // --- (c) Regular-expression preview, the window answering ---
+    // One match a name, and one a character: the second is the one long
+    // enough to show its progress.
+    const QString regexes[][2] = { { QStringLiteral("^f(\\d+)"), QStringLiteral("g$1") },
+        { QStringLiteral("(.)"), QStringLiteral("$1_") } };
+    std::vector<RegexFigures> regexFigures;
+    for (const auto& regex : regexes) {
+        regexFigures.push_back(
+            measureRegexPreview(controller, engine, barPaints, options, regex[0], regex[1]));
+    }
+    std::fprintf(stderr, "regular-expression previews done\n");
+
     // --- (b) Rename run ---
     controller.clearList();
     settle();
@@ -411,6 +550,7 @@ void runBench(const Options& options, const fs::path& scratch)
         makeTree(engineTree, files);
 
         controller.addSourcePaths({ qPath(windowTree) });
+        waitForWork(controller);
         settle();
         timeControllerPreview(controller, tablePaints);
         SilentDelegate runDelegate;
@@ -472,8 +612,10 @@ void runBench(const Options& options, const fs::path& scratch)
     }
 
     // --- Table ---
-    std::printf("intake of %d paths: engine %.1f ms, window (with table paint) %.1f ms\n\n", files,
-        median(engineIntake), median(windowIntake));
+    std::printf(
+        "intake of %d paths: engine %.1f ms, window (with table paint) %.1f ms, longest stand-still of "
+        "the window %.1f ms\n\n",
+        files, median(engineIntake), median(windowIntake), intakeGap);
     std::printf("Medians (min–max) of the runs.\n\n");
     std::printf(
         "| preview, %d rows | engine alone, ms | window, table painted, ms | window minus engine, ms | "
@@ -484,6 +626,23 @@ void runBench(const Options& options, const fs::path& scratch)
         std::printf("| %s | %s | %s | %s | %s | %.1f | %s |\n", row.name, spread(row.engine, 1).c_str(),
             spread(row.window, 1).c_str(), spread(row.added, 1).c_str(), spread(row.refresh, 1).c_str(),
             row.paintsPerPreview, std::max(median(row.added), median(row.refresh)) < 100 ? "met" : "MISSED");
+    }
+    for (std::size_t i = 0; i < regexFigures.size(); ++i) {
+        const RegexFigures& regex = regexFigures[i];
+        std::printf(
+            "\n| regular-expression preview `s/%s/%s/g`, %d rows, window answering | ms |\n|---|---|\n",
+            qPrintable(regexes[i][0]), qPrintable(regexes[i][1]), files);
+        std::printf("| engine alone | %s |\n", spread(regex.engine, 0).c_str());
+        std::printf("| window, start to the table painted | %s |\n", spread(regex.window, 0).c_str());
+        std::printf("| longest gap between two event-loop turns | %s |\n", spread(regex.gap, 1).c_str());
+        std::printf("| event-loop turns per preview | %s |\n", spread(regex.turns, 0).c_str());
+        if (!regex.firstBarPaint.empty()) {
+            std::printf("| first paint of the progress bar | %s |\n", spread(regex.firstBarPaint, 0).c_str());
+        }
+        if (!regex.cancel.empty()) {
+            std::printf("| Cancel, click to the list as before | %s |\n", spread(regex.cancel, 1).c_str());
+        }
+        std::printf("| target: longest gap < 100 ms | %s |\n", median(regex.gap) < 100 ? "met" : "MISSED");
     }
     const double share = median(barShare);
     const double addedShare = 100.0 * median(runAdded) / median(engineRun);

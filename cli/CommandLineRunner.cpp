@@ -9,6 +9,7 @@
 #include "model/RenameOutcome.h"
 #include "model/RenamedPathPair.h"
 #include "platform/FileManager.h"
+#include "platform/FileNameCodec.h"
 #include "platform/PathString.h"
 #include "platform/TypedPath.h"
 #include "strings/PerlWrapper.h"
@@ -147,7 +148,6 @@ struct CommandLineRunner::Row
     bool regexNotTried = false;
     bool ticked = false;
     RenameOutcome outcome;
-    QString absoluteSource;
     // Which rule of the file system refused the new name, in words; empty
     // where none did.
     QString refusal;
@@ -156,6 +156,13 @@ struct CommandLineRunner::Row
     QString missingField;
     std::vector<std::pair<QString, std::optional<QString>>> fields;
 };
+
+// Made only where it is shown: a preview prints the folder and the
+// relative path apart.
+QString CommandLineRunner::absoluteSourceOf(const Row& row)
+{
+    return stringByAppendingPathComponent(row.directory, row.source);
+}
 
 struct CommandLineRunner::Outcome
 {
@@ -370,7 +377,7 @@ void CommandLineRunner::writeCsv(const Outcome& outcome)
     std::vector<NameListRow> rows;
     rows.reserve(outcome.rows.size());
     for (const Row& row : outcome.rows) {
-        rows.push_back({ row.absoluteSource,
+        rows.push_back({ absoluteSourceOf(row),
             row.destination.isEmpty() ? QString()
                                       : stringByAppendingPathComponent(row.directory, row.destination),
             pathPairStateWord(row.state) });
@@ -446,11 +453,13 @@ std::optional<int> CommandLineRunner::runEngine(const CommandLineRequest& reques
         outcome->applied = renamed || outcome->runError.isEmpty();
     }
 
+    // Made room for once: grown by doubling, each new block of rows was
+    // fresh memory the kernel had to map page by page.
+    outcome->rows.reserve(outcome->rows.size() + std::size_t(renamer.countOfAddedPaths()));
     for (int i = 0; i < renamer.countOfAddedPaths(); ++i) {
         Row row;
         if (const RenamedPathPair* pair = renamer.pathPairAtIndex(i)) {
             row.directory = pair->currentDirectoryPath();
-            row.absoluteSource = pair->absoluteSourcePath();
             row.regexTimedOut = pair->regexTimedOut();
             row.regexNotTried = pair->regexNotTried();
             if (pair->nameRefusal()) {
@@ -472,13 +481,13 @@ std::optional<int> CommandLineRunner::runEngine(const CommandLineRequest& reques
             ++outcome->renamed;
         }
         if (row.ticked && moveFailed(row.outcome)) {
-            outcome->failed << row.absoluteSource;
+            outcome->failed << absoluteSourceOf(row);
             if (row.outcome.kind == RenameOutcome::FailedAtTemporaryName) {
                 outcome->leftAtTemporaryName
-                    << row.absoluteSource + u" is now named "_s + row.outcome.temporaryPath;
+                    << absoluteSourceOf(row) + u" is now named "_s + row.outcome.temporaryPath;
             }
         }
-        outcome->rows.push_back(row);
+        outcome->rows.push_back(std::move(row));
     }
     if (outcome->renamed > 0) {
         myStrDiskChange = u"the rename was done: "_s + QString::number(outcome->renamed) + u" renamed"_s;
@@ -523,13 +532,50 @@ QString CommandLineRunner::rowLine(const Row& row) const
     return source + arrow + destination + tail;
 }
 
+bool CommandLineRunner::appendPlainRowLine(QByteArray& out, const Row& row) const
+{
+    // What rowLine makes of a valid row of printable names that fit the
+    // terminal: the two names and the arrow, nothing escaped or cut.
+    if (row.state != PPS_VALID || !row.refusal.isEmpty() || !row.missingField.isEmpty() || row.regexNotTried
+        || row.regexTimedOut || (row.ticked && moveFailed(row.outcome))) {
+        return false;
+    }
+    if (myTerminalWidth > 0 && row.source.size() + row.destination.size() + 4 > myTerminalWidth) {
+        return false;
+    }
+    const qsizetype start = out.size();
+    out.resize(start + row.source.size() + row.destination.size() + 5);
+    char* source = out.data() + start;
+    char* destination = source + row.source.size() + 4;
+    if (copyAsciiRun(row.source, source, 0x20, 0x7E, 0) != row.source.size()
+        || copyAsciiRun(row.destination, destination, 0x20, 0x7E, 0) != row.destination.size()) {
+        out.truncate(start);
+        return false;
+    }
+    std::copy_n(" -> ", 4, source + row.source.size());
+    destination[row.destination.size()] = '\n';
+    return true;
+}
+
 void CommandLineRunner::writeText(const Outcome& outcome, const CommandLineRequest& request)
 {
+    // The lines go out in large writes: one write of a line each would cost
+    // more than building it.
+    constexpr qsizetype chunk = 64 * 1024;
+    QByteArray lines;
+    lines.reserve(chunk + 1024);
     int renamable = 0;
     for (const Row& row : outcome.rows) {
-        print(myOut, rowLine(row));
+        if (!appendPlainRowLine(lines, row)) {
+            lines += (rowLine(row) + u'\n').toUtf8();
+        }
+        if (lines.size() >= chunk) {
+            myOut->write(lines);
+            lines.resize(0);
+        }
         renamable += row.ticked ? 1 : 0;
     }
+    myOut->write(lines);
     QString summary = QString::number(outcome.rows.size())
         + (outcome.rows.size() == 1 ? u" row, "_s : u" rows, "_s) + QString::number(renamable)
         + u" renamable"_s;
@@ -548,38 +594,75 @@ void CommandLineRunner::writeJson(const Outcome& outcome, const std::optional<Na
 {
     QByteArray json = "{\"result\": " + QByteArray::number(outcome.result) + ", \"result_name\": \""
         + stateName(outcome.result) + "\", \"rows\": [";
+    // Written out a part at a time: one buffer the size of the whole
+    // document would be fresh memory for the kernel to map page by page.
+    constexpr qsizetype partSize = 256 * 1024;
     qsizetype size = json.size() + 64;
     for (const Row& row : outcome.rows) {
         size += 112 + row.directory.size() + row.source.size() + row.destination.size();
+        if (size > 2 * partSize) {
+            break;
+        }
     }
     json.reserve(size);
     bool first = true;
     // Rows of one folder share its text: it is escaped once.
     const QString* lastDirectory = nullptr;
     QByteArray directoryJson;
+    bool tailMade = false;
+    int tailState = 0;
+    bool tailTicked = false;
+    QByteArray tail;
+    constexpr QByteArrayView destinationKey = ", \"destination\": ";
+    const auto put = [](char* out, QByteArrayView bytes) {
+        std::memcpy(out, bytes.data(), std::size_t(bytes.size()));
+        return out + bytes.size();
+    };
     for (const Row& row : outcome.rows) {
-        if (!first) {
-            appendBytes(json, ", ");
-        }
+        const QByteArrayView separator = first ? "" : ", ";
         first = false;
         if (!lastDirectory || *lastDirectory != row.directory) {
-            directoryJson = jsonString(row.directory);
+            directoryJson = "{\"directory\": " + jsonString(row.directory) + ", \"source\": ";
             lastDirectory = &row.directory;
         }
-        appendBytes(json, "{\"directory\": ");
-        appendBytes(json, directoryJson);
-        appendBytes(json, ", \"source\": ");
-        appendJsonString(json, row.source);
-        appendBytes(json, ", \"destination\": ");
-        appendJsonString(json, row.destination);
-        appendBytes(json, ", \"state\": ");
-        char number[16];
-        appendBytes(json,
-            QByteArrayView(number, std::to_chars(number, number + sizeof number, row.state).ptr - number));
-        appendBytes(json, ", \"state_name\": \"");
-        appendBytes(json, stateNameText(row.state));
-        appendBytes(json, "\", \"ticked\": ");
-        appendBytes(json, row.ticked ? "true" : "false");
+        // The state and the tick, the same for most rows, are written once
+        // for each change.
+        if (!tailMade || row.state != tailState || row.ticked != tailTicked) {
+            tail = ", \"state\": ";
+            char number[16];
+            tail.append(number, std::to_chars(number, number + sizeof number, row.state).ptr - number);
+            tail += ", \"state_name\": \"";
+            tail += stateNameText(row.state);
+            tail += "\", \"ticked\": ";
+            tail += row.ticked ? "true" : "false";
+            tailMade = true;
+            tailState = row.state;
+            tailTicked = row.ticked;
+        }
+        // The row up to its tick in one piece where both paths are plain
+        // text, as nearly all are; the general writer otherwise.
+        const qsizetype at = json.size();
+        json.resize(at + separator.size() + directoryJson.size() + row.source.size() + 2
+            + destinationKey.size() + row.destination.size() + 2 + tail.size());
+        char* const sourceAt = put(put(json.data() + at, separator), directoryJson);
+        char* out = writePlainJsonString(sourceAt, row.source);
+        if (out) {
+            out = writePlainJsonString(put(out, destinationKey), row.destination);
+        }
+        if (out) {
+            put(out, tail);
+        } else {
+            json.truncate(sourceAt - json.constData());
+            appendJsonString(json, row.source);
+            appendBytes(json, destinationKey);
+            appendJsonString(json, row.destination);
+            appendBytes(json, tail);
+        }
+        // Only on a row whose move failed for a reason the system gave, so
+        // the rows of every other run keep their fields as they were.
+        if (row.ticked && moveFailed(row.outcome) && row.outcome.error != 0) {
+            json += ", \"move_error\": " + jsonString(qt_error_string(row.outcome.error));
+        }
         if (outcome.templated) {
             json += ", \"fields\": {";
             for (std::size_t f = 0; f < row.fields.size(); ++f) {
@@ -589,6 +672,10 @@ void CommandLineRunner::writeJson(const Outcome& outcome, const std::optional<Na
             json += '}';
         }
         appendBytes(json, "}");
+        if (json.size() >= partSize) {
+            myOut->write(json);
+            json.resize(0);
+        }
     }
     json += "], \"applied\": ";
     json += outcome.applied ? "true" : "false";

@@ -56,6 +56,8 @@ public:
 
 private:
     struct Row;
+    // The row's item as one absolute path.
+    static QString absoluteSourceOf(const Row& row);
     struct Outcome;
     // What "run" names: a saved preset, or a recipe file.
     struct NamedRecipe
@@ -83,6 +85,9 @@ private:
     void writeText(const Outcome& outcome, const CommandLineRequest& request);
     void writeJson(const Outcome& outcome, const std::optional<NamedRecipe>& recipe);
     QString rowLine(const Row& row) const;
+    // rowLine's line and its newline appended to OUT as UTF-8, where the row
+    // is a plain one; false, with OUT as it was, otherwise.
+    bool appendPlainRowLine(QByteArray& out, const Row& row) const;
     void print(QIODevice* device, const QString& line);
 
     QIODevice* myOut;

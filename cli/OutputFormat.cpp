@@ -70,27 +70,32 @@ QByteArray jsonString(const QString& text)
     return result;
 }
 
+char* writePlainJsonString(char* out, const QString& text)
+{
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = units[i];
+        if (unit < 0x20 || unit >= 0x7F || unit == u'"' || unit == u'\\') {
+            return nullptr;
+        }
+        out[i + 1] = char(unit);
+    }
+    out[0] = '"';
+    out[size + 1] = '"';
+    return out + size + 2;
+}
+
 void appendJsonString(QByteArray& result, const QString& text)
 {
     // Printable ASCII without a quote or a backslash, nearly every name, is
     // its own bytes: written straight in, with no converted copy between.
-    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype size = text.size();
-    bool plain = true;
-    for (qsizetype i = 0; i < size && plain; ++i) {
-        plain = units[i] >= 0x20 && units[i] < 0x7F && units[i] != u'"' && units[i] != u'\\';
-    }
-    if (plain) {
-        const qsizetype start = result.size();
-        result.resize(start + size + 2);
-        char* out = result.data() + start;
-        *out++ = '"';
-        for (qsizetype i = 0; i < size; ++i) {
-            *out++ = char(units[i]);
-        }
-        *out = '"';
+    const qsizetype start = result.size();
+    result.resize(start + text.size() + 2);
+    if (writePlainJsonString(result.data() + start, text)) {
         return;
     }
+    result.truncate(start);
     result.reserve(result.size() + text.size() + 2);
     result += '"';
     // Runs free of escapes and lone surrogates convert to UTF-8 in one go.

@@ -16,6 +16,11 @@ namespace velno {
 QByteArray jsonString(const QString& text);
 // The same appended to RESULT.
 void appendJsonString(QByteArray& result, const QString& text);
+// The same at out, which has room for text.size() + 2 bytes, for text that
+// is printable ASCII without a quote or a backslash, as nearly every name
+// is: returns the end. Returns nullptr for any other text, having written
+// nothing that counts.
+char* writePlainJsonString(char* out, const QString& text);
 
 // Appends bytes to a buffer reserved for them: a copy, without the general
 // insertion QByteArray's operator+= goes through.

@@ -22,6 +22,47 @@ FilesRenamer::FilesRenamer(RenamedPathPairContainerDelegate* delegate, const QSt
 
 FilesRenamer::~FilesRenamer() = default;
 
+std::unique_ptr<FilesRenamer> FilesRenamer::copyForWork() const
+{
+    auto copy = std::make_unique<FilesRenamer>(nullptr);
+    copy->myRppcContainer.copyPairsFrom(myRppcContainer);
+    copy->myIntakeSkips = myIntakeSkips;
+    copy->myBAddingFiles = myBAddingFiles;
+    copy->myBAddingFolders = myBAddingFolders;
+    copy->myBRecursingFolder = myBRecursingFolder;
+    copy->myBJournaling = myBJournaling;
+    copy->myStrLastRunError = myStrLastRunError;
+    copy->pwRegexp = std::make_unique<PerlWrapper>(*pwRegexp);
+    copy->myTemplateStep = myTemplateStep;
+    copy->myMetadataCache = myMetadataCache;
+    // Keyed by pair: the copy's pairs stand where these stand in view order.
+    for (int index = 0; !myMissingFields.isEmpty() && index < myRppcContainer.count(); ++index) {
+        const auto field = myMissingFields.constFind(myRppcContainer.pathPairAtViewIndex(index));
+        if (field != myMissingFields.cend()) {
+            copy->myMissingFields.insert(copy->myRppcContainer.pathPairAtViewIndex(index), *field);
+        }
+    }
+    return copy;
+}
+
+void FilesRenamer::takeListOf(FilesRenamer& copy)
+{
+    myRppcContainer.swapPairs(copy.myRppcContainer);
+    std::swap(myIntakeSkips, copy.myIntakeSkips);
+    std::swap(myTemplateStep, copy.myTemplateStep);
+    std::swap(myMissingFields, copy.myMissingFields);
+    std::swap(myMetadataCache, copy.myMetadataCache);
+}
+
+void FilesRenamer::reportProgress(int done, int total) const
+{
+    // At every row: a row may take long (a file's metadata, a slow disk),
+    // and an ask costs a few nanoseconds.
+    if (myProgress && !myProgress(done, total)) {
+        throw WorkStopped();
+    }
+}
+
 int FilesRenamer::countOfAddedPaths() const
 {
     return myRppcContainer.count();
@@ -81,14 +122,20 @@ bool FilesRenamer::renameOldPathsToNew()
     // One entry per ticked row, in the order of the rows' first moves.
     std::vector<JournalPlanEntry> plan;
     plan.reserve(steps.size());
-    FileManager& manager = FileManager::defaultManager();
+    QStringList sources;
+    sources.reserve(qsizetype(steps.size()));
     for (const MoveStep& step : steps) {
         if (step.kind == MoveStep::FromTemporary) {
             continue;
         }
         const RenamedPathPair& pair = *myRppcContainer.pathPairAtRenamingIndex(step.move);
-        const QString source = pair.absoluteSourcePath();
-        plan.push_back({ source, pair.absoluteDestinationPath(), manager.identityAtPath(source) });
+        sources << pair.absoluteSourcePath();
+        plan.push_back({ sources.back(), pair.absoluteDestinationPath(), std::nullopt });
+    }
+    std::vector<std::optional<FileIdentity>> identities
+        = FileManager::defaultManager().identitiesAtPaths(sources);
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        plan[i].identity = identities[i];
     }
     QString error;
     const std::unique_ptr<RenameJournalWriter> journal = RenameJournalWriter::begin(plan, &error);
@@ -102,7 +149,7 @@ bool FilesRenamer::renameOldPathsToNew()
     std::int64_t moves = 0;
     {
         JournalingFileManager journaling(*journal, plan);
-        renamedAny = RenamePlan::run(myRppcContainer, steps);
+        renamedAny = RenamePlan::run(myRppcContainer, steps, plan);
         journalFailed = journaling.journalFailed();
         moves = journaling.moves();
     }

@@ -26,6 +26,16 @@ namespace velno {
 class RenamedPathPair;
 class RenamedPathPairContainerDelegate;
 
+// A preview or an intake was stopped by its progress function; the list
+// it worked on is half made.
+class WorkStopped : public std::runtime_error
+{
+public:
+    WorkStopped()
+        : std::runtime_error("Work stopped")
+    { }
+};
+
 // The renaming engine: owns the rename list, takes in absolute paths, and
 // computes new names by method. Split over files by concern:
 // FilesRenamer.cpp (construction, pass-through), FilesRenamerIntake.cpp,
@@ -41,6 +51,21 @@ public:
     ~FilesRenamer();
     FilesRenamer(const FilesRenamer&) = delete;
     FilesRenamer& operator=(const FilesRenamer&) = delete;
+
+    // Ours: a renamer for work away from the list shown (a window's preview
+    // or intake on a thread of its own): a copy of this one's list, its
+    // switches, its regular-expression settings and what it read from files,
+    // with no delegate. It shares no mutable state with this one, so it may
+    // work while this one is read. takeListOf(copy) then makes the copy's
+    // list, and what its work found out, this renamer's in one step.
+    std::unique_ptr<FilesRenamer> copyForWork() const;
+    void takeListOf(FilesRenamer& copy);
+    // Ours: asked now and then during a preview or an intake with the steps
+    // done and the steps in all (0 while not known); false stops the work,
+    // which throws WorkStopped and leaves the list half made, so set it only
+    // on a copy. Empty (the default) asks nothing.
+    using Progress = std::function<bool(int done, int total)>;
+    void setProgress(Progress progress) { myProgress = std::move(progress); }
 
     // Intake switches.
     void setAddingFiles(bool on) { myBAddingFiles = on; }
@@ -209,13 +234,20 @@ private:
     QString templatedName(const StepRun& run, const QString& name, int index);
     std::optional<QString> transform(const RenameStep& step, const QString& namePart);
     static bool isRegexStep(const RenameStep& step);
+    // DONE and TOTAL place the step's rows in the progress of the preview.
     void regexStepOverRows(const RenameStep& step, const std::vector<int>& rows,
-        const std::function<QString(int)>& nameOf, const std::function<void(int, RegexRowResult&&)>& take);
+        const std::function<QString(int)>& nameOf, const std::function<void(int, RegexRowResult&&)>& take,
+        int done, int total);
     // What the row at view INDEX offers PATTERN, NAME being its name before the step.
     TemplateValues templateValues(
         const NameTemplate& pattern, const RenameStep& step, const QString& name, int index);
 
+    // Asks the progress function, if any; throws WorkStopped when it says stop.
+    void reportProgress(int done, int total) const;
+    bool goingOn(int done, int total) const { return !myProgress || myProgress(done, total); }
+
     RenamedPathPairContainer myRppcContainer;
+    Progress myProgress;
     IntakeSkips myIntakeSkips;
     bool myBAddingFiles = true;
     bool myBAddingFolders = false;

@@ -402,6 +402,8 @@ int FilesRenamer::makeRenamedFilenamesWithRecipe(const Recipe& recipe)
         }
     }
     const int count = myRppcContainer.count();
+    // Progress counts each row once per step.
+    const int total = int(std::max<std::size_t>(steps.size(), 1)) * count;
     // Each preview looks at the file systems again: a stick may have changed.
     myRppcContainer.fileSystemRules().clear();
     // Every step but the last runs over the whole list into NAMES, in view
@@ -431,12 +433,16 @@ int FilesRenamer::makeRenamedFilenamesWithRecipe(const Recipe& recipe)
                     rows.push_back(index);
                 }
             }
-            regexStepOverRows(run.step, rows, currentName, [&](int index, RegexRowResult&& result) {
-                refused[std::size_t(index)] = result.kind;
-                next[std::size_t(index)] = std::move(result.text);
-            });
+            regexStepOverRows(
+                run.step, rows, currentName,
+                [&](int index, RegexRowResult&& result) {
+                    refused[std::size_t(index)] = result.kind;
+                    next[std::size_t(index)] = std::move(result.text);
+                },
+                int(k) * count, total);
         } else {
             for (int index = 0; index < count; ++index) {
+                reportProgress(int(k) * count + index, total);
                 if (!notRefused(index)) {
                     continue;
                 }
@@ -485,13 +491,18 @@ int FilesRenamer::makeRenamedFilenamesWithRecipe(const Recipe& recipe)
                 finish(index, std::nullopt);
             }
         }
-        regexStepOverRows(last->step, rows, currentName, [&](int index, RegexRowResult&& result) {
-            refused[std::size_t(index)] = result.kind;
-            finish(index, notRefused(index) ? std::optional<QString>(std::move(result.text)) : std::nullopt);
-        });
+        regexStepOverRows(
+            last->step, rows, currentName,
+            [&](int index, RegexRowResult&& result) {
+                refused[std::size_t(index)] = result.kind;
+                finish(
+                    index, notRefused(index) ? std::optional<QString>(std::move(result.text)) : std::nullopt);
+            },
+            total - count, total);
         return reviewedRunResult();
     }
     for (int index = 0; index < count; ++index) {
+        reportProgress(total - count + index, total);
         if (keepsNameSetByHand(index)) {
             continue;
         }
@@ -521,7 +532,8 @@ bool FilesRenamer::isRegexStep(const RenameStep& step)
 // step keeps it) go to one interpreter; each row's new name or refusal
 // comes back to TAKE in order.
 void FilesRenamer::regexStepOverRows(const RenameStep& step, const std::vector<int>& rows,
-    const std::function<QString(int)>& nameOf, const std::function<void(int, RegexRowResult&&)>& take)
+    const std::function<QString(int)>& nameOf, const std::function<void(int, RegexRowResult&&)>& take,
+    int done, int total)
 {
     QStringList nameParts;
     QStringList extensions;
@@ -542,13 +554,27 @@ void FilesRenamer::regexStepOverRows(const RenameStep& step, const std::vector<i
     pwRegexp->setStringToBeReplacedWith(a.replacement);
     pwRegexp->setOptionG(a.replacingAllFound);
     pwRegexp->setOptionI(a.caseInsensitive);
-    pwRegexp->replaceEach(nameParts, [&](qsizetype i, RegexRowResult&& result) {
-        if (result.kind == RegexRowResult::Replaced) {
-            result.text = stringAppendedExtension(extensions[i], result.text);
-        }
-        take(rows[std::size_t(i)], std::move(result));
-        return true;
-    });
+    bool stopped = false;
+    PerlWrapper::GoOn goOn;
+    if (myProgress) {
+        goOn = [&](qsizetype texts) {
+            stopped = !goingOn(done + int(texts), total);
+            return !stopped;
+        };
+    }
+    pwRegexp->replaceEach(
+        nameParts,
+        [&](qsizetype i, RegexRowResult&& result) {
+            if (result.kind == RegexRowResult::Replaced) {
+                result.text = stringAppendedExtension(extensions[i], result.text);
+            }
+            take(rows[std::size_t(i)], std::move(result));
+            return true;
+        },
+        goOn);
+    if (stopped) {
+        throw WorkStopped();
+    }
 }
 
 int FilesRenamer::reviewedRunResult()

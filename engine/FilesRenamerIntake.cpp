@@ -9,7 +9,7 @@ namespace velno {
 
 namespace {
 
-bool isHiddenName(const QString& name)
+bool isHiddenName(QStringView name)
 {
     return name.startsWith(QLatin1Char('.'));
 }
@@ -32,16 +32,48 @@ void FilesRenamer::addAbsoluteSourcePaths(const QStringList& paths)
 {
     myIntakeSkips = IntakeSkips();
     FileManager& fileManager = FileManager::defaultManager();
+    // Files of one folder given one after another (a shell's `*`) go to the
+    // list together, each as if it came alone.
+    QStringList names;
+    QString namesFolder;
+    const auto addNames = [&] {
+        if (!names.isEmpty()) {
+            myRppcContainer.addEachRelativeSourcePath(names, namesFolder);
+            names.clear();
+        }
+    };
     for (const QString& path : paths) {
+        // How many items there are is known only at the end of the walks.
+        if (!goingOn(0, 0)) {
+            throw WorkStopped();
+        }
         bool isDirectory = false;
         const bool exists = fileManager.fileExistsAtPath(path, &isDirectory);
         // A package counts as a file throughout the intake.
         if (!exists || !isDirectory || fileManager.isFilePackageAtPath(path)) {
-            addAbsoluteSourceFilePath(path);
+            // As addAbsoluteSourceFilePath does it.
+            QString name = lastPathComponent(path);
+            if (!myBAddingFiles) {
+                continue;
+            }
+            if (isHiddenName(name)) {
+                myIntakeSkips.hidden << path;
+                continue;
+            }
+            QString folder = stringByDeletingLastPathComponent(path);
+            if (!names.isEmpty() && folder != namesFolder) {
+                addNames();
+            }
+            if (names.isEmpty()) {
+                namesFolder = std::move(folder);
+            }
+            names.append(std::move(name));
         } else {
+            addNames();
             addAbsoluteSourceFolderPath(path);
         }
     }
+    addNames();
 }
 
 void FilesRenamer::addAbsoluteSourceFilePath(const QString& path)
@@ -76,7 +108,17 @@ void FilesRenamer::addAbsoluteSourceFolderPath(const QString& path)
         // The walk tells which entries are folders, which spares a stat per
         // entry; a replaced file manager that does not tell is asked per entry.
         QList<bool> folders;
-        const std::optional<QStringList> listing = fileManager.subpathsAtPath(path, &folders);
+        std::optional<QStringList> listing;
+        {
+            std::optional<WalkInterruption> interruption;
+            if (myProgress) {
+                interruption.emplace([this] { return goingOn(0, 0); });
+            }
+            listing = fileManager.subpathsAtPath(path, &folders);
+        }
+        if (!goingOn(0, 0)) {
+            throw WorkStopped();
+        }
         if (!listing) {
             myIntakeSkips.unreadable << path;
         }
@@ -91,11 +133,13 @@ void FilesRenamer::addAbsoluteSourceFolderPath(const QString& path)
         const bool kindsKnown = folders.size() == entries.size();
         batch.reserve(batch.size() + entries.size());
         qsizetype index = 0;
+        int looked = 0;
         while (index < entries.size()) {
+            reportProgress(looked++, 0);
             const QString& entry = entries[index];
             // Tested before the disk is asked: a hidden entry is skipped
             // whatever it is, so its stat would be wasted.
-            if (isHiddenName(lastPathComponent(entry))) {
+            if (isHiddenName(lastPathComponentView(entry))) {
                 index = indexPastContents(entries, index);
                 continue;
             }

@@ -1,5 +1,7 @@
 #include "engine/JournalingFileManager.h"
 
+#include <cerrno>
+
 namespace velno {
 
 JournalingFileManager::JournalingFileManager(
@@ -118,17 +120,28 @@ bool JournalingFileManager::movePath(const QString& source, const QString& desti
         return record(index, JournalPosition::AtTemporaryName);
     }
 
-    // A cycle that could not be completed goes back as it was; the source is
-    // then another entry's planned source, so this is asked first. Allowed
-    // after a failed record too: it only gives an item its old name back.
-    if (const int back = movedBackIndex(source, destination); back >= 0) {
-        return myPrevious.movePath(source, destination) && record(back, JournalPosition::BackAtSource);
+    // The run makes its moves in the order of the plan: nearly every move is
+    // the next entry's, and then no other question needs asking.
+    int index = -1;
+    if (myNextIndex < myPlan.size() && myPlan[myNextIndex].source == source) {
+        index = int(myNextIndex++);
+    } else {
+        // A cycle that could not be completed goes back as it was; the
+        // source is then another entry's planned source, so this is asked
+        // first. Allowed after a failed record too: it only gives an item
+        // its old name back.
+        if (const int back = movedBackIndex(source, destination); back >= 0) {
+            return myPrevious.movePath(source, destination) && record(back, JournalPosition::BackAtSource);
+        }
+        index = plannedIndex(source);
     }
-    const int index = plannedIndex(source);
     if (index < 0) {
         return myPrevious.movePath(source, destination);
     }
+    // The refusals below are the journal's, not the disk's: no errno stands
+    // for them, and the run's own message says why it stopped.
     if (myBFailed) {
+        errno = 0;
         return false;
     }
     if (destination == myPlan[std::size_t(index)].destination) {
@@ -137,6 +150,7 @@ bool JournalingFileManager::movePath(const QString& source, const QString& desti
     // A case-only pair's first move: the name is on disk before the item is.
     if (!myJournal.recordTemporaryName(index, destination)) {
         myBFailed = true;
+        errno = 0;
         return false;
     }
     if (!myPrevious.movePath(source, destination)) {

@@ -54,32 +54,88 @@ std::optional<quint64> unsignedNumber(const QByteArray& field)
     return ok ? std::optional<quint64>(value) : std::nullopt;
 }
 
-void appendNumber(QByteArray& out, auto value)
+char* writeNumber(char* out, auto value)
 {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end - digits);
+    // Twenty digits hold every 64-bit value; a sign takes one more.
+    return std::to_chars(out, out + 21, value).ptr;
 }
 
-// One plan record appended in place: a run plans one per ticked pair, so
-// no temporary is made for any part of it.
-void appendPlanRecord(QByteArray& out, const JournalPlanEntry& entry)
+// The most bytes a path can take escaped: three for a code unit, each byte
+// of it escaped to three.
+qsizetype mostEscapedBytes(const QString& path)
 {
-    out += "P ";
-    if (entry.identity) {
-        appendNumber(out, entry.identity->device);
-        out += ' ';
-        appendNumber(out, entry.identity->inode);
-        out += ' ';
-        appendNumber(out, entry.identity->birthTime);
-    } else {
-        out += "- - -";
+    return 9 * path.size();
+}
+
+// Writes the path escaped at OUT, which has room for mostEscapedBytes, and
+// returns the end.
+char* writeEscapedPath(char* out, const QString& path)
+{
+    // A path of ASCII that needs no escape, nearly every one, is its own
+    // bytes: copied straight in, with no encoded copy between.
+    if (copyAsciiRun(path, out, 0x21, 0x7E, u'%') == path.size()) {
+        return out + path.size();
     }
-    out += ' ';
-    journal::appendEscapedPath(out, entry.source);
-    out += ' ';
-    journal::appendEscapedPath(out, entry.destination);
-    out += '\n';
+    const QByteArray bytes = encodeFileName(path);
+    for (const char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (needsEscape(c)) {
+            *out++ = '%';
+            *out++ = "0123456789ABCDEF"[c >> 4];
+            *out++ = "0123456789ABCDEF"[c & 0xF];
+        } else {
+            *out++ = byte;
+        }
+    }
+    return out;
+}
+
+// Text written through a pointer, with room made ahead of each record: a
+// run writes one plan record per ticked pair.
+class RecordText
+{
+public:
+    explicit RecordText(qsizetype expected) { myBytes.resize(std::max<qsizetype>(expected, 64)); }
+
+    // Where the next record goes, with room for MOST bytes.
+    char* room(qsizetype most)
+    {
+        if (myBytes.size() - myUsed < most) {
+            myBytes.resize(std::max(myBytes.size() * 2, myUsed + most));
+        }
+        return myBytes.data() + myUsed;
+    }
+    void wrote(const char* end) { myUsed = end - myBytes.constData(); }
+    qsizetype size() const { return myUsed; }
+    // The text so far, valid until the next record.
+    QByteArray bytes() const { return QByteArray::fromRawData(myBytes.constData(), myUsed); }
+    void clear() { myUsed = 0; }
+
+private:
+    QByteArray myBytes;
+    qsizetype myUsed = 0;
+};
+
+void appendPlanRecord(RecordText& text, const JournalPlanEntry& entry)
+{
+    char* out = text.room(80 + mostEscapedBytes(entry.source) + mostEscapedBytes(entry.destination));
+    *out++ = 'P';
+    *out++ = ' ';
+    if (entry.identity) {
+        out = writeNumber(out, entry.identity->device);
+        *out++ = ' ';
+        out = writeNumber(out, entry.identity->inode);
+        *out++ = ' ';
+        out = writeNumber(out, entry.identity->birthTime);
+    } else {
+        out = std::copy_n("- - -", 5, out);
+    }
+    *out++ = ' ';
+    out = writeEscapedPath(out, entry.source);
+    *out++ = ' ';
+    out = writeEscapedPath(out, entry.destination);
+    *out++ = '\n';
+    text.wrote(out);
 }
 
 std::optional<JournalPlanEntry> parsePlanRecord(const QList<QByteArray>& fields)
@@ -163,35 +219,9 @@ namespace journal {
 
 void appendEscapedPath(QByteArray& out, const QString& path)
 {
-    // A path of ASCII that needs no escape, nearly every one, is its own
-    // bytes: copied straight in, with no encoded copy between.
     const qsizetype start = out.size();
-    out.resize(start + path.size());
-    char* plain = out.data() + start;
-    for (const QChar c : path) {
-        const char16_t unit = c.unicode();
-        if (unit >= 0x80 || needsEscape(static_cast<unsigned char>(unit))) {
-            out.truncate(start);
-            break;
-        }
-        *plain++ = char(unit);
-    }
-    if (out.size() > start || path.isEmpty()) {
-        return;
-    }
-    const QByteArray bytes = encodeFileName(path);
-    const char* run = bytes.constData();
-    const char* const end = run + bytes.size();
-    for (const char* p = run; p < end; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (needsEscape(c)) {
-            out.append(run, p - run);
-            const char escape[3] = { '%', "0123456789ABCDEF"[c >> 4], "0123456789ABCDEF"[c & 0xF] };
-            out.append(escape, 3);
-            run = p + 1;
-        }
-    }
-    out.append(run, end - run);
+    out.resize(start + mostEscapedBytes(path));
+    out.truncate(writeEscapedPath(out.data() + start, path) - out.constData());
 }
 
 QByteArray escapePath(const QString& path)
@@ -374,20 +404,31 @@ std::unique_ptr<RenameJournalWriter> RenameJournalWriter::begin(
         return nullptr;
     }
 
-    // Room for every record at once: ASCII paths and the numbers fit.
-    qsizetype size = magic.size() + 32;
+    // Written in pieces of about a mebibyte out of one buffer, which stays
+    // in the cache: a long plan's text is never whole in memory.
+    constexpr qsizetype piece = qsizetype(1) << 20;
+    RecordText records(piece + 4096);
+    char* head = records.room(magic.size() + 1);
+    head = std::copy_n(magic.constData(), magic.size(), head);
+    *head++ = '\n';
+    records.wrote(head);
+    bool written = true;
     for (const JournalPlanEntry& entry : plan) {
-        size += entry.source.size() + entry.destination.size() + 72;
+        appendPlanRecord(records, entry);
+        if (records.size() >= piece) {
+            written = writer->myFile->append(records.bytes());
+            if (!written) {
+                break;
+            }
+            records.clear();
+        }
     }
-    QByteArray text;
-    text.reserve(size);
-    text += magic;
-    text += '\n';
-    for (const JournalPlanEntry& entry : plan) {
-        appendPlanRecord(text, entry);
-    }
-    text += "plan " + QByteArray::number(qsizetype(plan.size())) + '\n';
-    if (!writer->myFile->append(text) || !writer->myFile->syncData() || !writer->myLock->syncFolder()) {
+    char* tail = std::copy_n("plan ", 5, records.room(32));
+    tail = writeNumber(tail, qsizetype(plan.size()));
+    *tail++ = '\n';
+    records.wrote(tail);
+    if (!written || !writer->myFile->append(records.bytes()) || !writer->myFile->syncData()
+        || !writer->myLock->syncFolder()) {
         *error = u"cannot write "_s + writer->myStrPath + u": "_s + writer->myFile->errorString();
         // Leave no half plan behind; the folder lock still keeps others out.
         removeFile(writer->myStrPath);

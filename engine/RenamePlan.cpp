@@ -1,5 +1,6 @@
 #include "engine/RenamePlan.h"
 
+#include "engine/RenameJournal.h"
 #include "model/RenamedPathPair.h"
 #include "model/RenamedPathPairContainer.h"
 #include "model/RenamedPathPairContainerDelegate.h"
@@ -698,9 +699,10 @@ namespace {
 class Run
 {
 public:
-    explicit Run(RenamedPathPairContainer& list)
+    Run(RenamedPathPairContainer& list, const std::vector<JournalPlanEntry>* plan)
         : myList(list)
         , myManager(FileManager::defaultManager())
+        , myPlan(plan)
     { }
 
     bool renamedAny() const { return myRenamed > 0; }
@@ -713,12 +715,19 @@ public:
             myCycle = -1;
         }
         RenamedPathPair& pair = *myList.pathPairAtRenamingIndex(step.move);
+        // The plan holds an entry for each first move, in the order of the steps.
+        const JournalPlanEntry* planned
+            = myPlan && step.kind != MoveStep::FromTemporary && myNextPlanned < myPlan->size()
+            ? &(*myPlan)[myNextPlanned++]
+            : nullptr;
         switch (step.kind) {
         case MoveStep::Move:
             if (myBGroupFailed) {
                 setOutcome(step.move, { RenameOutcome::Failed, QString() });
             } else {
-                setOutcome(step.move, pair.renameOldPathToNewWithOutcome());
+                setOutcome(step.move,
+                    planned ? pair.renameOldPathToNewWithOutcome(planned->source, planned->destination)
+                            : pair.renameOldPathToNewWithOutcome());
                 if (myOutcome.kind == RenameOutcome::Renamed) {
                     myMoved.push_back(step.move);
                 } else {
@@ -732,9 +741,14 @@ public:
             break;
         case MoveStep::FromTemporary:
             if (!myBGroupFailed) {
-                if (myManager.movePath(myStrTemporary, pair.absoluteDestinationPath())) {
+                const MoveResult move
+                    = myManager.movePathTellingWhy(myStrTemporary, pair.absoluteDestinationPath());
+                if (move.moved) {
                     setOutcome(step.move, { RenameOutcome::Renamed, QString() });
                 } else {
+                    myCycleError = move.error;
+                    setOutcome(
+                        step.move, { RenameOutcome::FailedAtTemporaryName, myStrTemporary, move.error });
                     failGroup();
                 }
             }
@@ -758,12 +772,13 @@ private:
         while (myManager.fileExistsAtPath(temporary)) {
             temporary = RenamedPathPair::temporaryPathCandidate(source, ++n);
         }
-        if (!myManager.movePath(source, temporary)) {
-            setOutcome(row, { RenameOutcome::Failed, QString() });
+        if (const MoveResult move = myManager.movePathTellingWhy(source, temporary); !move.moved) {
+            setOutcome(row, { RenameOutcome::Failed, QString(), move.error });
             myBGroupFailed = true;
             return;
         }
         myCycle = row;
+        myCycleError = 0;
         myStrTemporary = temporary;
         setOutcome(row, { RenameOutcome::FailedAtTemporaryName, temporary });
     }
@@ -787,7 +802,7 @@ private:
         }
         const RenamedPathPair& pair = *myList.pathPairAtRenamingIndex(myCycle);
         if (myManager.movePath(myStrTemporary, pair.absoluteSourcePath())) {
-            setOutcome(myCycle, { RenameOutcome::Failed, QString() });
+            setOutcome(myCycle, { RenameOutcome::Failed, QString(), myCycleError });
         }
     }
 
@@ -807,6 +822,8 @@ private:
 
     RenamedPathPairContainer& myList;
     FileManager& myManager;
+    const std::vector<JournalPlanEntry>* myPlan;
+    std::size_t myNextPlanned = 0;
     RenameOutcome myOutcome;
     int myRenamed = 0;
     bool myBGroupFailed = false;
@@ -814,13 +831,28 @@ private:
     std::vector<int> myMoved;
     int myCycle = -1;
     QString myStrTemporary;
+    // Why the cycle's last move, off the temporary name, was refused.
+    int myCycleError = 0;
 };
 
 } // namespace
 
 bool RenamePlan::run(RenamedPathPairContainer& list, const std::vector<MoveStep>& steps)
 {
-    Run run(list);
+    return runWith(list, steps, nullptr);
+}
+
+bool RenamePlan::run(RenamedPathPairContainer& list, const std::vector<MoveStep>& steps,
+    const std::vector<JournalPlanEntry>& plan)
+{
+    return runWith(list, steps, &plan);
+}
+
+bool RenamePlan::runWith(RenamedPathPairContainer& list, const std::vector<MoveStep>& steps,
+    const std::vector<JournalPlanEntry>* plan)
+{
+    const FolderReuse folders;
+    Run run(list, plan);
     std::vector<bool> ticked(std::size_t(list.count()), false);
     for (const MoveStep& step : steps) {
         ticked[std::size_t(step.move)] = true;

@@ -9,6 +9,7 @@ namespace velno {
 
 class FileSystemRulesCache;
 class RenamedPathPairContainer;
+struct JournalPlanEntry;
 
 // The key under which a path's folder files its last component: two paths
 // with one key name one entry of that folder. Every comparison of the batch
@@ -66,6 +67,14 @@ public:
     // delegate once of every row; true when any row was renamed.
     static std::vector<MoveStep> runSteps(const RenamedPathPairContainer& list);
     static bool run(RenamedPathPairContainer& list, const std::vector<MoveStep>& steps);
+    // The same where the journal's plan is made: its entries hold the paths
+    // of the rows' first moves, and the moves take them from there.
+    static bool run(RenamedPathPairContainer& list, const std::vector<MoveStep>& steps,
+        const std::vector<JournalPlanEntry>& plan);
+
+private:
+    static bool runWith(RenamedPathPairContainer& list, const std::vector<MoveStep>& steps,
+        const std::vector<JournalPlanEntry>* plan);
 };
 
 } // namespace velno

@@ -20,6 +20,10 @@ struct RenameOutcome
     Kind kind = NotRun;
     // Absolute path under which the item was left, for FailedAtTemporaryName.
     QString temporaryPath;
+    // For a failure: the errno of the move that was refused, 0 where none
+    // tells (a fault without a system reason, or a row that failed because
+    // another move of its chain or cycle did).
+    int error = 0;
 
     friend bool operator==(const RenameOutcome&, const RenameOutcome&) = default;
 };

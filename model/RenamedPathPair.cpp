@@ -25,7 +25,7 @@ bool holdsInvalidCharacter(const QString& component)
 bool isTooLong(
     const QString& absoluteDestination, const FileSystemRules& rules, std::optional<NameRefusal>* refusal)
 {
-    *refusal = rules.lengthRefusalOfName(lastPathComponent(absoluteDestination));
+    *refusal = rules.lengthRefusalOfName(lastPathComponentView(absoluteDestination));
     if (refusal->has_value()) {
         return true;
     }
@@ -42,6 +42,34 @@ QString asStoredOnDisk(const QString& component)
     const bool holdsStrayByte = std::any_of(component.cbegin(), component.cend(),
         [](QChar unit) { return unit.unicode() >= 0xdc80 && unit.unicode() <= 0xdcff; });
     return holdsStrayByte ? decodeFileName(encodeFileName(component)) : component;
+}
+
+// True where the two texts are sure to differ in more than letter case:
+// up to a pair of ASCII units that differ even in lower case, each unit is
+// the same or both are ASCII letters of one kind, so code points line up
+// and a case-insensitive comparison stops there too. False where that
+// cannot be told this quickly (non-ASCII, a difference in length): the
+// full comparison decides. Nearly every new name differs from its old one
+// near its start.
+bool differBeyondLetterCase(const QString& a, const QString& b)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(a.constData());
+    const char16_t* q = reinterpret_cast<const char16_t*>(b.constData());
+    const qsizetype size = std::min(a.size(), b.size());
+    const auto lower
+        = [](char16_t unit) { return unit >= u'A' && unit <= u'Z' ? char16_t(unit + 32) : unit; };
+    for (qsizetype i = 0; i < size; ++i) {
+        if (p[i] == q[i]) {
+            continue;
+        }
+        if (p[i] >= 0x80 || q[i] >= 0x80) {
+            return false;
+        }
+        if (lower(p[i]) != lower(q[i])) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -86,11 +114,10 @@ PathPairState RenamedPathPair::setDestinationLastPathComponent(
     // folder's own path, a destination outside the source's folder.
     myStrRelativeDestinationPath = component.isEmpty()
         ? QString()
-        : stringByAppendingPathComponent(
-            stringByDeletingLastPathComponent(myStrRelativeSourcePath), component);
-    // The join puts one "/" before the component, which holds none; the
-    // folder part is the source's unless the source has a slash before its
-    // name's slash, or after its name.
+        : stringByReplacingLastPathComponent(myStrRelativeSourcePath, component);
+    // The replaced component is the name, which holds no "/"; the folder
+    // part is the source's unless the source has a slash before its name's
+    // slash, or after its name.
     myDestinationNameAt = myStrRelativeDestinationPath.size() - component.size();
     Q_ASSERT(myDestinationNameAt == afterLastSlash(myStrRelativeDestinationPath));
     myBDestinationInSourceFolder = !myStrRelativeDestinationPath.isEmpty()
@@ -169,7 +196,7 @@ void RenamedPathPair::checkAndSetPathPairState(FileSystemRulesCache& fileSystems
     const QString& destination = myStrRelativeDestinationPath;
     FileManager& manager = FileManager::defaultManager();
     myRefusal.reset();
-    const QString destinationName = lastPathComponent(destination);
+    const QStringView destinationName = lastPathComponentView(destination);
     // "." and ".." name the folder and its parent, never an item of its own.
     if (destination.isEmpty() || destinationName == QLatin1StringView(".")
         || destinationName == QLatin1StringView("..")) {
@@ -186,11 +213,13 @@ void RenamedPathPair::checkAndSetPathPairState(FileSystemRulesCache& fileSystems
         myPpsState = PPS_UNCHANGED;
     } else if ((myRefusal = rules.refusalOfName(destinationName))) {
         myPpsState = PPS_INVALID_CHARACTER;
-    } else if (rules.isCaseInsensitive() && rules.isSameName(destinationName, sourceLastPathComponent())) {
+    } else if (rules.isCaseInsensitive()
+        && rules.isSameName(destinationName.toString(), sourceLastPathComponent())) {
         // One name to this file system: the row's own item, whatever the
         // identity test says (FUSE gives each spelling its own inode number).
         myPpsState = PPS_CASE_ONLY;
-    } else if (destination.compare(myStrRelativeSourcePath, Qt::CaseInsensitive) == 0) {
+    } else if (!differBeyondLetterCase(destination, myStrRelativeSourcePath)
+        && destination.compare(myStrRelativeSourcePath, Qt::CaseInsensitive) == 0) {
         // Letter case only: exactly when caseInsensitiveCompare answers same,
         // without the folded copies it makes to order strings. On a
         // case-sensitive file system the other spelling may name another
@@ -241,15 +270,22 @@ bool RenamedPathPair::renameOldPathToNew()
 
 RenameOutcome RenamedPathPair::renameOldPathToNewWithOutcome()
 {
-    const QString source = absoluteSourcePath();
-    const QString destination = absoluteDestinationPath();
+    if (!myBActualRenaming) {
+        return { RenameOutcome::NotTicked, QString() };
+    }
+    return renameOldPathToNewWithOutcome(absoluteSourcePath(), absoluteDestinationPath());
+}
+
+RenameOutcome RenamedPathPair::renameOldPathToNewWithOutcome(
+    const QString& source, const QString& destination)
+{
     FileManager& manager = FileManager::defaultManager();
     if (!myBActualRenaming) {
         return { RenameOutcome::NotTicked, QString() };
     }
     if (myPpsState == PPS_VALID) {
-        return { manager.movePath(source, destination) ? RenameOutcome::Renamed : RenameOutcome::Failed,
-            QString() };
+        const MoveResult move = manager.movePathTellingWhy(source, destination);
+        return { move.moved ? RenameOutcome::Renamed : RenameOutcome::Failed, QString(), move.error };
     }
 
     // Letter case only: through a free name beside the source, so that a
@@ -259,18 +295,19 @@ RenameOutcome RenamedPathPair::renameOldPathToNewWithOutcome()
     while (temporary == destination || manager.fileExistsAtPath(temporary)) {
         temporary = temporaryPathCandidate(source, ++n);
     }
-    if (!manager.movePath(source, temporary)) {
-        return { RenameOutcome::Failed, QString() };
+    if (const MoveResult away = manager.movePathTellingWhy(source, temporary); !away.moved) {
+        return { RenameOutcome::Failed, QString(), away.error };
     }
-    if (manager.movePath(temporary, destination)) {
+    const MoveResult on = manager.movePathTellingWhy(temporary, destination);
+    if (on.moved) {
         return { RenameOutcome::Renamed, QString() };
     }
     // Give the item its old name back rather than leave it under a name the
-    // user never chose.
+    // user never chose; the reason told is the refused move's.
     if (manager.movePath(temporary, source)) {
-        return { RenameOutcome::Failed, QString() };
+        return { RenameOutcome::Failed, QString(), on.error };
     }
-    return { RenameOutcome::FailedAtTemporaryName, temporary };
+    return { RenameOutcome::FailedAtTemporaryName, temporary, on.error };
 }
 
 ComparisonResult RenamedPathPair::compare(const RenamedPathPair& other) const

@@ -91,6 +91,9 @@ public:
     bool renameOldPathToNew();
     // The same rename, telling how it ended.
     RenameOutcome renameOldPathToNewWithOutcome();
+    // The same, given the pair's own absolute source and destination paths
+    // where the caller has them already.
+    RenameOutcome renameOldPathToNewWithOutcome(const QString& source, const QString& destination);
 
     // The n-th candidate for the temporary name of a case-only rename: the
     // absolute source path with the digits of n appended. Where that would

@@ -18,14 +18,14 @@ constexpr std::size_t initialCapacity = 10;
 
 struct Entry
 {
-    Entry(const QString& relativeSourcePath, const QString& directory, int index)
+    Entry(const QString& relativeSourcePath, const QString& directory)
         : pair(relativeSourcePath, directory)
-        , renamingIndex(index)
     { }
 
     RenamedPathPair pair;
     RenameOutcome outcome;
-    int renamingIndex;
+    // Its index in the renaming order, which never changes.
+    int order = -1;
 };
 
 // One element of a sort: the entry and, for the size and date sorts, what
@@ -104,11 +104,30 @@ struct RenamedPathPairContainer::Data
     std::vector<std::unique_ptr<Entry>> renamingOrder;
     // The same entries in the order shown.
     std::vector<Entry*> viewOrder;
-    // By renaming index: set by the review as a whole, so kept apart from
-    // the entries (a big list's review need not touch every entry again).
+    // By renaming index (-1, or past its end, for none): set by the review
+    // as a whole, so kept apart from the entries (a big list's review need
+    // not touch every entry again).
     std::vector<int> related;
-    // Absolute source paths of every pair, for the duplicate test.
+    // Absolute source paths of the pairs, for the duplicate test: of the
+    // first indexedPairs pairs in renamingOrder. The pairs of a first intake
+    // have nothing to be tested against, so their paths wait until a test
+    // asks for them (for a preview of one folder, never).
     QSet<QString> absoluteSourcePaths;
+    std::size_t indexedPairs = 0;
+
+    // The paths of every pair held.
+    const QSet<QString>& indexedSourcePaths()
+    {
+        if (indexedPairs < renamingOrder.size()) {
+            absoluteSourcePaths.reserve(qsizetype(renamingOrder.size()));
+            for (; indexedPairs < renamingOrder.size(); ++indexedPairs) {
+                const RenamedPathPair& pair = renamingOrder[indexedPairs]->pair;
+                absoluteSourcePaths.insert(
+                    stringByAppendingPathComponent(pair.currentDirectoryPath(), pair.relativeSourcePath()));
+            }
+        }
+        return absoluteSourcePaths;
+    }
     // The naming rules of the folders of the current preview.
     FileSystemRulesCache fileSystems;
 };
@@ -134,6 +153,29 @@ void RenamedPathPairContainer::clearRenamedPathPairs()
     d = std::make_unique<Data>();
 }
 
+void RenamedPathPairContainer::copyPairsFrom(const RenamedPathPairContainer& other)
+{
+    auto copy = std::make_unique<Data>();
+    copy->renamingOrder.reserve(other.d->renamingOrder.size());
+    for (const std::unique_ptr<Entry>& entry : other.d->renamingOrder) {
+        copy->renamingOrder.push_back(std::make_unique<Entry>(*entry));
+    }
+    copy->viewOrder.reserve(other.d->viewOrder.size());
+    for (const Entry* entry : other.d->viewOrder) {
+        copy->viewOrder.push_back(copy->renamingOrder[std::size_t(entry->order)].get());
+    }
+    copy->absoluteSourcePaths = other.d->absoluteSourcePaths;
+    copy->indexedPairs = other.d->indexedPairs;
+    copy->related = other.d->related;
+    copy->fileSystems = other.d->fileSystems;
+    d = std::move(copy);
+}
+
+void RenamedPathPairContainer::swapPairs(RenamedPathPairContainer& other) noexcept
+{
+    std::swap(d, other.d);
+}
+
 void RenamedPathPairContainer::addRelativeSourcePaths(
     const QStringList& relativePaths, const QString& directory)
 {
@@ -142,11 +184,16 @@ void RenamedPathPairContainer::addRelativeSourcePaths(
     std::vector<std::unique_ptr<Entry>> batch;
     QStringList batchPaths;
     batch.reserve(std::size_t(relativePaths.size()));
+    const bool noneHeld = d->renamingOrder.empty();
+    const QSet<QString>* held = noneHeld ? nullptr : &d->indexedSourcePaths();
     for (const QString& relativePath : relativePaths) {
+        if (noneHeld) {
+            batch.push_back(std::make_unique<Entry>(relativePath, directory));
+            continue;
+        }
         QString absolutePath = stringByAppendingPathComponent(directory, relativePath);
-        if (!d->absoluteSourcePaths.contains(absolutePath)) {
-            batch.push_back(std::make_unique<Entry>(
-                relativePath, directory, int(d->renamingOrder.size() + batch.size())));
+        if (!held->contains(absolutePath)) {
+            batch.push_back(std::make_unique<Entry>(relativePath, directory));
             batchPaths.append(std::move(absolutePath));
         }
     }
@@ -161,20 +208,60 @@ void RenamedPathPairContainer::addRelativeSourcePaths(
     makeRoom(d->renamingOrder);
     makeRoom(d->viewOrder);
     for (std::unique_ptr<Entry>& entry : batch) {
+        entry->order = int(d->renamingOrder.size());
         d->viewOrder.push_back(entry.get());
         d->renamingOrder.push_back(std::move(entry));
     }
-    d->related.resize(d->renamingOrder.size(), -1);
+    if (noneHeld) {
+        return;
+    }
+    // Every earlier pair was indexed for the tests above; this batch's paths
+    // are at hand. Room made once (and by doubling), not by rehashing as
+    // the set grows.
+    const qsizetype needed = d->absoluteSourcePaths.size() + batchPaths.size();
+    if (needed > d->absoluteSourcePaths.capacity()) {
+        d->absoluteSourcePaths.reserve(std::max(needed, 2 * d->absoluteSourcePaths.capacity()));
+    }
     for (const QString& absolutePath : std::as_const(batchPaths)) {
         d->absoluteSourcePaths.insert(absolutePath);
     }
+    d->indexedPairs = d->renamingOrder.size();
+}
+
+void RenamedPathPairContainer::addEachRelativeSourcePath(
+    const QStringList& relativePaths, const QString& directory)
+{
+    d->indexedSourcePaths();
+    QSet<QString>& held = d->absoluteSourcePaths;
+    const qsizetype needed = held.size() + relativePaths.size();
+    if (needed > held.capacity()) {
+        held.reserve(std::max(needed, 2 * held.capacity()));
+    }
+    const std::size_t room = d->renamingOrder.size() + std::size_t(relativePaths.size());
+    if (room > d->renamingOrder.capacity()) {
+        d->renamingOrder.reserve(std::max(room, 2 * d->renamingOrder.capacity()));
+        d->viewOrder.reserve(std::max(room, 2 * d->viewOrder.capacity()));
+    }
+    for (const QString& relativePath : relativePaths) {
+        // One hash of the path: a new path makes the set grow.
+        const qsizetype before = held.size();
+        held.insert(stringByAppendingPathComponent(directory, relativePath));
+        if (held.size() == before) {
+            continue;
+        }
+        auto entry = std::make_unique<Entry>(relativePath, directory);
+        entry->order = int(d->renamingOrder.size());
+        d->viewOrder.push_back(entry.get());
+        d->renamingOrder.push_back(std::move(entry));
+    }
+    d->indexedPairs = d->renamingOrder.size();
 }
 
 bool RenamedPathPairContainer::havingSameSourceInContainer(
     const QString& relativePath, const QString& directory) const
 {
     // Exact text equality: no case folding, no resolving of links.
-    return d->absoluteSourcePaths.contains(stringByAppendingPathComponent(directory, relativePath));
+    return d->indexedSourcePaths().contains(stringByAppendingPathComponent(directory, relativePath));
 }
 
 RenamedPathPair* RenamedPathPairContainer::pathPairAtViewIndex(int viewIndex) const
@@ -193,10 +280,9 @@ RenamedPathPair* RenamedPathPairContainer::pathPairAtRenamingIndex(int renamingI
 
 std::vector<RenamedPathPair*> RenamedPathPairContainer::pathPairsInRenamingOrder() const
 {
-    std::vector<RenamedPathPair*> pairs;
-    pairs.reserve(d->renamingOrder.size());
-    for (const std::unique_ptr<Entry>& entry : d->renamingOrder) {
-        pairs.push_back(&entry->pair);
+    std::vector<RenamedPathPair*> pairs(d->renamingOrder.size());
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        pairs[i] = &d->renamingOrder[i]->pair;
     }
     return pairs;
 }
@@ -209,7 +295,10 @@ void RenamedPathPairContainer::setRelatedRows(std::vector<int> relatedRenamingIn
 
 void RenamedPathPairContainer::setRelatedRow(int renamingIndex, int relatedRenamingIndex)
 {
-    if (renamingIndex >= 0 && std::size_t(renamingIndex) < d->related.size()) {
+    if (renamingIndex >= 0 && std::size_t(renamingIndex) < d->renamingOrder.size()) {
+        if (d->related.size() <= std::size_t(renamingIndex)) {
+            d->related.resize(d->renamingOrder.size(), -1);
+        }
         d->related[std::size_t(renamingIndex)] = relatedRenamingIndex;
     }
 }
@@ -225,10 +314,7 @@ int RenamedPathPairContainer::relatedRenamingIndex(int renamingIndex) const
 int RenamedPathPairContainer::relatedViewIndex(int viewIndex) const
 {
     const Entry* entry = d->entryAtViewIndex(viewIndex);
-    if (!entry) {
-        return -1;
-    }
-    const int relatedIndex = d->related[std::size_t(entry->renamingIndex)];
+    const int relatedIndex = entry ? relatedRenamingIndex(entry->order) : -1;
     if (relatedIndex < 0 || std::size_t(relatedIndex) >= d->renamingOrder.size()) {
         return -1;
     }

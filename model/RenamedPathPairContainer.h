@@ -41,7 +41,19 @@ public:
     int count() const;
     void clearRenamedPathPairs();
 
+    // Ours: the pairs of OTHER, in both orders, with their outcomes and
+    // relations and the file-system rules found so far, copied in place of
+    // this list's own; the delegate stays this list's. The copy shares no
+    // mutable state with OTHER, so one may be worked on while the other is read.
+    void copyPairsFrom(const RenamedPathPairContainer& other);
+    // Ours: the two lists trade their pairs; each keeps its delegate. Pairs
+    // keep their addresses.
+    void swapPairs(RenamedPathPairContainer& other) noexcept;
+
     void addRelativeSourcePaths(const QStringList& relativePaths, const QString& directory);
+    // The same as adding each path alone, one after the other: a path held
+    // already, or given earlier in the list, gives no new pair.
+    void addEachRelativeSourcePath(const QStringList& relativePaths, const QString& directory);
     bool havingSameSourceInContainer(const QString& relativePath, const QString& directory) const;
 
     RenamedPathPair* pathPairAtViewIndex(int viewIndex) const;

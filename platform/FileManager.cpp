@@ -9,8 +9,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <typeinfo>
 #include <vector>
 
 #include <dirent.h>
@@ -43,14 +49,47 @@ std::int64_t nanoseconds(const struct statx_timestamp& time)
     return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
+// The same bytes for the calls made once per row (a move, an existence
+// test, an identity): a path of ASCII that fits, nearly every one, is
+// copied to a buffer on the stack, so that such a call makes no copy on the
+// heap.
+class SystemPath
+{
+public:
+    explicit SystemPath(QStringView path)
+    {
+        const qsizetype size = path.size();
+        if (size > 0 && size < qsizetype(sizeof myInPlace)
+            && copyAsciiRun(path, myInPlace, 1, 0x7F, 0) == size) {
+            myInPlace[size] = '\0';
+            myBytes = myInPlace;
+            return;
+        }
+        if (toSystemPath(path.toString(), myEncoded)) {
+            myBytes = myEncoded.constData();
+        }
+    }
+    SystemPath(const SystemPath&) = delete;
+    SystemPath& operator=(const SystemPath&) = delete;
+
+    // nullptr for a path no system call may be given.
+    const char* bytes() const { return myBytes; }
+    QByteArray encoded() const { return myBytes == myInPlace ? QByteArray(myInPlace) : myEncoded; }
+
+private:
+    char myInPlace[512];
+    QByteArray myEncoded;
+    const char* myBytes = nullptr;
+};
+
 bool statEntry(const QString& path, bool traverseLink, unsigned int mask, struct statx& result)
 {
-    QByteArray bytes;
-    if (!toSystemPath(path, bytes)) {
+    const SystemPath bytes(path);
+    if (!bytes.bytes()) {
         return false;
     }
     const int flags = AT_NO_AUTOMOUNT | (traverseLink ? 0 : AT_SYMLINK_NOFOLLOW);
-    return ::statx(AT_FDCWD, bytes.constData(), flags, mask, &result) == 0;
+    return ::statx(AT_FDCWD, bytes.bytes(), flags, mask, &result) == 0;
 }
 
 // --- walk -------------------------------------------------------------------
@@ -72,7 +111,18 @@ struct WalkOutput
     QStringList& paths;
     QList<bool>* kinds;
     QStringList unreadableFolders {};
+    // Set when the walk's interruption said stop.
+    bool stopped = false;
 };
+
+// The interruption of this thread's walks, if any (WalkInterruption).
+thread_local const std::function<bool()>* walkGoOn = nullptr;
+
+bool walkStops(WalkOutput& out)
+{
+    out.stopped = out.stopped || (walkGoOn && !(*walkGoOn)());
+    return out.stopped;
+}
 
 // Reads the folder open at fd (taking it over), then lists each entry and,
 // right after a folder's entry, what lies below it. Links met here are never
@@ -81,13 +131,23 @@ struct WalkOutput
 // contributes nothing and the walk goes on.
 bool walkFolder(int fd, const QString& prefix, WalkOutput& out)
 {
+    if (walkStops(out)) {
+        ::close(fd);
+        return false;
+    }
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
         ::close(fd);
         return false;
     }
     std::vector<WalkEntry> entries;
+    // A folder of a million entries is asked about now and then.
+    constexpr std::size_t entriesBetweenAsks = 4096;
     while (const dirent* entry = ::readdir(dir)) {
+        if (entries.size() % entriesBetweenAsks == entriesBetweenAsks - 1 && walkStops(out)) {
+            ::closedir(dir);
+            return false;
+        }
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
             continue;
@@ -118,20 +178,56 @@ bool walkFolder(int fd, const QString& prefix, WalkOutput& out)
             added.folderBytes = QByteArray(name, length);
         }
     }
-    // The sort moves small keys, not the entries with their strings.
+    // The sort moves small keys, not the entries with their strings, and
+    // compares each name's natural sort key, made once, instead of parsing
+    // both names at every comparison: its first eight bytes as one number,
+    // nearly always enough, then the rest.
     struct SortKey
     {
-        QStringView name;
+        std::uint64_t head; // the key's first bytes, big-endian, zero-padded
         std::size_t index;
     };
     std::vector<SortKey> order;
     order.reserve(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        order.push_back({ entries[i].name(), i });
+    std::string keys;
+    keys.reserve(entries.size() * 16);
+    // Entry i's key is keys[keyBounds[i], keyBounds[i + 1]).
+    std::vector<std::size_t> keyBounds;
+    keyBounds.reserve(entries.size() + 1);
+    bool allKeyed = true;
+    for (std::size_t i = 0; i < entries.size() && allKeyed; ++i) {
+        const std::size_t keyStart = keys.size();
+        keyBounds.push_back(keyStart);
+        allKeyed = appendNaturalSortKey(keys, entries[i].name());
+        std::uint64_t head = 0;
+        const std::size_t keyLength = keys.size() - keyStart;
+        for (std::size_t k = 0; k < 8; ++k) {
+            head = (head << 8) | (k < keyLength ? static_cast<unsigned char>(keys[keyStart + k]) : 0u);
+        }
+        order.push_back({ head, i });
     }
-    std::sort(order.begin(), order.end(), [](const SortKey& a, const SortKey& b) {
-        return naturalCompare(a.name, b.name, Qt::CaseSensitive) < 0;
-    });
+    keyBounds.push_back(keys.size());
+    if (allKeyed) {
+        const auto byRest = [&keys, &keyBounds, &entries](std::size_t a, std::size_t b) {
+            const std::string_view keyA(keys.data() + keyBounds[a], keyBounds[a + 1] - keyBounds[a]);
+            const std::string_view keyB(keys.data() + keyBounds[b], keyBounds[b + 1] - keyBounds[b]);
+            const int byKey = keyA.compare(keyB);
+            return byKey != 0 ? byKey < 0
+                              : entries[a].name().compare(entries[b].name(), Qt::CaseSensitive) < 0;
+        };
+        std::sort(order.begin(), order.end(), [&byRest](const SortKey& a, const SortKey& b) {
+            return a.head != b.head ? a.head < b.head : byRest(a.index, b.index);
+        });
+    } else {
+        // A name no key stands for: the whole folder by the comparison itself.
+        order.clear();
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            order.push_back({ 0, i });
+        }
+        std::sort(order.begin(), order.end(), [&entries](const SortKey& a, const SortKey& b) {
+            return naturalCompare(entries[a.index].name(), entries[b.index].name(), Qt::CaseSensitive) < 0;
+        });
+    }
 
     for (const SortKey& key : order) {
         const WalkEntry& entry = entries[key.index];
@@ -143,6 +239,10 @@ bool walkFolder(int fd, const QString& prefix, WalkOutput& out)
             const int child = ::openat(
                 ::dirfd(dir), entry.folderBytes.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (child < 0 || !walkFolder(child, entry.relative, out)) {
+                if (out.stopped) {
+                    ::closedir(dir);
+                    return false;
+                }
                 out.unreadableFolders.append(entry.relative);
             }
         }
@@ -166,8 +266,11 @@ bool moveWithoutNoReplaceFlag(const QByteArray& source, const QByteArray& destin
             if (::unlink(source.constData()) == 0) {
                 return true;
             }
-            // Keep the item under its old name only.
+            // Keep the item under its old name only, and the reason the
+            // unlink gave.
+            const int reason = errno;
             ::unlink(destination.constData());
+            errno = reason;
             return false;
         }
         // Only where no hard link can be made here (none on this file system,
@@ -177,7 +280,11 @@ bool moveWithoutNoReplaceFlag(const QByteArray& source, const QByteArray& destin
             return false;
         }
     }
-    if (::lstat(destination.constData(), &info) == 0 || errno != ENOENT) {
+    if (::lstat(destination.constData(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    if (errno != ENOENT) {
         return false;
     }
     return ::rename(source.constData(), destination.constData()) == 0;
@@ -208,9 +315,9 @@ bool FileManager::fileExistsAtPath(const QString& path, bool* isDirectory)
     if (isDirectory) {
         *isDirectory = false;
     }
-    QByteArray bytes;
+    const SystemPath bytes(path);
     struct stat info;
-    if (!toSystemPath(path, bytes) || ::lstat(bytes.constData(), &info) != 0) {
+    if (!bytes.bytes() || ::lstat(bytes.bytes(), &info) != 0) {
         return false;
     }
     if (isDirectory) {
@@ -218,27 +325,132 @@ bool FileManager::fileExistsAtPath(const QString& path, bool* isDirectory)
             *isDirectory = true;
         } else if (S_ISLNK(info.st_mode)) {
             struct stat target;
-            *isDirectory = ::stat(bytes.constData(), &target) == 0 && S_ISDIR(target.st_mode);
+            *isDirectory = ::stat(bytes.bytes(), &target) == 0 && S_ISDIR(target.st_mode);
         }
     }
     return true;
 }
 
+namespace {
+
+// The folder kept open for the moves of a FolderReuse.
+struct ReusedFolder
+{
+    int holders = 0;
+    bool opened = false;
+    QString path;
+    int fd = -1;
+
+    void close()
+    {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        fd = -1;
+        opened = false;
+        path.clear();
+    }
+};
+
+thread_local ReusedFolder reusedFolder;
+
+// The folder both paths name an entry of, and the two names; std::nullopt
+// where they differ, or a name is not an entry's (empty, "." or "..").
+struct SharedFolder
+{
+    QStringView folder;
+    QStringView from;
+    QStringView to;
+};
+
+std::optional<SharedFolder> sharedFolderOf(const QString& source, const QString& destination)
+{
+    const qsizetype slash = source.lastIndexOf(u'/');
+    if (slash <= 0 || destination.lastIndexOf(u'/') != slash
+        || QStringView(destination).first(slash) != QStringView(source).first(slash)) {
+        return std::nullopt;
+    }
+    const SharedFolder shared { QStringView(source).first(slash), QStringView(source).sliced(slash + 1),
+        QStringView(destination).sliced(slash + 1) };
+    for (const QStringView name : { shared.from, shared.to }) {
+        if (name.isEmpty() || name == u"." || name == u"..") {
+            return std::nullopt;
+        }
+    }
+    return shared;
+}
+
+// The open folder, opened now where it is another than the last one; -1
+// when it cannot be opened (the move then names the whole paths).
+int reusedFolderAt(QStringView folder)
+{
+    if (!reusedFolder.opened || reusedFolder.path != folder) {
+        reusedFolder.close();
+        reusedFolder.opened = true;
+        reusedFolder.path = folder.toString();
+        const SystemPath bytes(folder);
+        reusedFolder.fd = bytes.bytes() ? ::open(bytes.bytes(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+    }
+    return reusedFolder.fd;
+}
+
+} // namespace
+
+FolderReuse::FolderReuse()
+{
+    ++reusedFolder.holders;
+}
+
+FolderReuse::~FolderReuse()
+{
+    if (--reusedFolder.holders == 0) {
+        reusedFolder.close();
+    }
+}
+
 bool FileManager::movePath(const QString& source, const QString& destination)
 {
-    QByteArray from;
-    QByteArray to;
-    if (!toSystemPath(source, from) || !toSystemPath(destination, to)) {
+    if (reusedFolder.holders > 0) {
+        if (const std::optional<SharedFolder> shared = sharedFolderOf(source, destination)) {
+            const int folder = reusedFolderAt(shared->folder);
+            const SystemPath from(shared->from);
+            const SystemPath to(shared->to);
+            if (folder >= 0 && from.bytes() && to.bytes()) {
+                if (::renameat2(folder, from.bytes(), folder, to.bytes(), RENAME_NOREPLACE) == 0) {
+                    return true;
+                }
+                // The whole paths are tried again below, then the fallback.
+                if (errno != EINVAL && errno != ENOSYS) {
+                    return false;
+                }
+            }
+        }
+    }
+    const SystemPath from(source);
+    const SystemPath to(destination);
+    if (!from.bytes() || !to.bytes()) {
+        errno = EINVAL;
         return false;
     }
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+    if (::renameat2(AT_FDCWD, from.bytes(), AT_FDCWD, to.bytes(), RENAME_NOREPLACE) == 0) {
         return true;
     }
     // EINVAL also means "a folder into itself"; the fallback fails on that too.
     if (errno != EINVAL && errno != ENOSYS) {
         return false;
     }
-    return detail::moveWithoutNoReplaceFlag(from, to);
+    return detail::moveWithoutNoReplaceFlag(from.encoded(), to.encoded());
+}
+
+MoveResult FileManager::movePathTellingWhy(const QString& source, const QString& destination)
+{
+    // Cleared first, so that an override failing without a system call
+    // leaves no earlier call's reason behind.
+    errno = 0;
+    if (movePath(source, destination)) {
+        return {};
+    }
+    return { false, errno };
 }
 
 std::optional<QStringList> FileManager::subpathsAtPath(const QString& path)
@@ -264,7 +476,9 @@ std::optional<QStringList> FileManager::subpathsAtPath(const QString& path, QLis
     QStringList result;
     WalkOutput out { result, isDirectory };
     const bool walked = walkFolder(fd, QString(), out);
-    myUnreadableFoldersOfLastWalk = std::move(out.unreadableFolders);
+    if (!out.stopped) {
+        myUnreadableFoldersOfLastWalk = std::move(out.unreadableFolders);
+    }
     if (!walked) {
         if (isDirectory) {
             isDirectory->clear();
@@ -272,6 +486,18 @@ std::optional<QStringList> FileManager::subpathsAtPath(const QString& path, QLis
         return std::nullopt;
     }
     return result;
+}
+
+WalkInterruption::WalkInterruption(std::function<bool()> goOn)
+    : myGoOn(std::move(goOn))
+    , myPrevious(walkGoOn)
+{
+    walkGoOn = &myGoOn;
+}
+
+WalkInterruption::~WalkInterruption()
+{
+    walkGoOn = myPrevious;
 }
 
 bool FileManager::isFilePackageAtPath(const QString& path)
@@ -300,17 +526,110 @@ std::optional<FileAttributes> FileManager::fileAttributesAtPath(const QString& p
     return attributes;
 }
 
-std::optional<FileIdentity> FileManager::identityAtPath(const QString& path)
+namespace {
+
+FileIdentity identityOf(const struct statx& info)
 {
-    struct statx info;
-    if (!statEntry(path, false, STATX_INO | STATX_BTIME, info)) {
-        return std::nullopt;
-    }
     FileIdentity identity;
     identity.device = ::makedev(info.stx_dev_major, info.stx_dev_minor);
     identity.inode = info.stx_ino;
     identity.birthTime = (info.stx_mask & STATX_BTIME) ? nanoseconds(info.stx_btime) : 0;
     return identity;
+}
+
+constexpr unsigned int identityMask = STATX_INO | STATX_BTIME;
+
+std::optional<FileIdentity> identityOfEntry(const QString& path)
+{
+    struct statx info;
+    if (!statEntry(path, false, identityMask, info)) {
+        return std::nullopt;
+    }
+    return identityOf(info);
+}
+
+// Identities of a stretch of paths. Paths of one folder come one after the
+// other, so the folder is opened once and each entry looked up in it by
+// name: the kernel then walks one component per entry instead of the whole
+// path. The answer is the same; a path whose folder cannot be opened so is
+// asked in full.
+void fillIdentities(const QStringList& paths, qsizetype begin, qsizetype end,
+    std::vector<std::optional<FileIdentity>>& identities)
+{
+    int folder = -1;
+    // The folder last opened, or tried: one that cannot be opened is not
+    // tried again for each of its entries.
+    std::optional<QStringView> folderPath;
+    for (qsizetype i = begin; i < end; ++i) {
+        const QString& path = paths[i];
+        const qsizetype slash = path.lastIndexOf(u'/');
+        const QStringView name = QStringView(path).sliced(slash + 1);
+        if (slash < 0 || name.isEmpty() || name == u"." || name == u"..") {
+            identities[std::size_t(i)] = identityOfEntry(path);
+            continue;
+        }
+        // The root's entries have "/" for their folder.
+        const QStringView parent = QStringView(path).first(std::max<qsizetype>(slash, 1));
+        if (!folderPath || parent != *folderPath) {
+            if (folder >= 0) {
+                ::close(folder);
+            }
+            const SystemPath bytes(parent);
+            folder = bytes.bytes() ? ::open(bytes.bytes(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+            folderPath = parent;
+        }
+        const SystemPath entry(name);
+        struct statx info;
+        if (folder < 0 || !entry.bytes()) {
+            identities[std::size_t(i)] = identityOfEntry(path);
+        } else if (::statx(folder, entry.bytes(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, identityMask, &info)
+            == 0) {
+            identities[std::size_t(i)] = identityOf(info);
+        }
+    }
+    if (folder >= 0) {
+        ::close(folder);
+    }
+}
+
+} // namespace
+
+std::optional<FileIdentity> FileManager::identityAtPath(const QString& path)
+{
+    return identityOfEntry(path);
+}
+
+std::vector<std::optional<FileIdentity>> FileManager::identitiesAtPaths(const QStringList& paths)
+{
+    std::vector<std::optional<FileIdentity>> identities(std::size_t(paths.size()));
+    // Below this many a thread costs more than it saves on a local disk.
+    constexpr qsizetype pathsPerThread = 4096;
+    constexpr qsizetype mostThreads = 8;
+    const qsizetype threads = std::min({ mostThreads, paths.size() / pathsPerThread,
+        qsizetype(std::max(1u, std::thread::hardware_concurrency())) });
+    if (typeid(*this) != typeid(FileManager)) {
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            identities[std::size_t(i)] = identityAtPath(paths[i]);
+        }
+        return identities;
+    }
+    if (threads < 2) {
+        fillIdentities(paths, 0, paths.size(), identities);
+        return identities;
+    }
+    // Each thread fills its own stretch; nothing else is shared but the
+    // paths, which are only read.
+    std::vector<std::thread> helpers;
+    const qsizetype stretch = (paths.size() + threads - 1) / threads;
+    for (qsizetype t = 1; t < threads; ++t) {
+        helpers.emplace_back(fillIdentities, std::cref(paths), t * stretch,
+            std::min(paths.size(), (t + 1) * stretch), std::ref(identities));
+    }
+    fillIdentities(paths, 0, stretch, identities);
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    return identities;
 }
 
 std::optional<QByteArray> FileManager::contentsAtPath(const QString& path, qsizetype maximumSize)

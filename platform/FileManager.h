@@ -7,7 +7,9 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace velno {
 
@@ -30,6 +32,14 @@ struct FileIdentity
     std::int64_t birthTime = 0;
 
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// Whether a move went through, and if not, why.
+struct MoveResult
+{
+    bool moved = true;
+    // The errno of the refusal; 0 where no reason is known.
+    int error = 0;
 };
 
 // What the kernel tells of the file system holding a folder.
@@ -73,8 +83,12 @@ public:
 
     // Renames a file or a folder with its contents. Never replaces anything at
     // the target, not even an empty folder or a dangling link: fails, changing
-    // nothing, when anything exists there.
+    // nothing, when anything exists there. On failure errno holds the reason
+    // (EEXIST for an existing target, EINVAL for a path that names nothing);
+    // an override may fail leaving errno untouched.
     virtual bool movePath(const QString& source, const QString& destination);
+    // movePath, and on failure the errno it left, or 0 where it gave none.
+    MoveResult movePathTellingWhy(const QString& source, const QString& destination);
 
     // Every path below a folder, relative to it, at every depth, never
     // descending into a symbolic link met inside the walk. A link given
@@ -99,6 +113,11 @@ public:
 
     // Identity of the entry itself; std::nullopt when nothing is there.
     virtual std::optional<FileIdentity> identityAtPath(const QString& path);
+    // What identityAtPath gives for each path, in order. The real manager
+    // asks the kernel from up to 8 threads at once for a long list: the
+    // answers are independent, and each is a round trip on a network file
+    // system. A replacement is asked one path at a time, on this thread.
+    std::vector<std::optional<FileIdentity>> identitiesAtPaths(const QStringList& paths);
 
     // The bytes of a regular file (a link to one is followed), at most
     // maximumSize of them; std::nullopt when it cannot be read or is larger.
@@ -124,6 +143,41 @@ protected:
     // Replaces the process-wide instance; nullptr restores the real one. The
     // caller keeps ownership and must restore before destroying it.
     static void setInstance(FileManager* manager);
+};
+
+// While one lives on a thread, a move made there by the real FileManager
+// whose two paths name entries of one folder looks both names up in that
+// folder, opened once for a row of such moves, instead of walking both
+// whole paths from the root: a run's moves come one after another in one
+// folder. A run holds one for its length only, as a folder opened earlier
+// may have been moved since. A move of an item never changes the path of the
+// folder its own move was made in, so a run's own moves never leave the
+// folder kept open pointing elsewhere than its path.
+class FolderReuse
+{
+public:
+    FolderReuse();
+    ~FolderReuse();
+    FolderReuse(const FolderReuse&) = delete;
+    FolderReuse& operator=(const FolderReuse&) = delete;
+};
+
+// Ours: while it lives, the walks of the real FileManager on this thread
+// (subpathsAtPath) ask GO_ON at each folder and every few thousand entries,
+// and end as soon as it says no, as if the folder could not be read; the
+// caller asks GO_ON again to tell the two apart. Lets a walk of a huge tree
+// on a worker thread be stopped at once.
+class WalkInterruption
+{
+public:
+    explicit WalkInterruption(std::function<bool()> goOn);
+    ~WalkInterruption();
+    WalkInterruption(const WalkInterruption&) = delete;
+    WalkInterruption& operator=(const WalkInterruption&) = delete;
+
+private:
+    std::function<bool()> myGoOn;
+    const std::function<bool()>* myPrevious;
 };
 
 // The user's home directory, absolute: HOME, or where it is unset or not

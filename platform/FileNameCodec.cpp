@@ -1,6 +1,11 @@
 #include "platform/FileNameCodec.h"
 
+#include <algorithm>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 // Decoding and encoding run on every name of a walk, so both are written out
 // by hand with an ASCII fast path instead of going through QStringDecoder.
@@ -164,6 +169,82 @@ QString decodeFileName(const char* bytes)
 void appendDecodedFileName(QString& out, const char* bytes, qsizetype size)
 {
     appendDecoded(out, bytes, size);
+}
+
+#ifdef __SSE2__
+namespace {
+
+// Which of eight units are in range, as a mask of all ones per unit: less
+// LOWEST, a unit in range is at most HIGHEST - LOWEST, so the saturating
+// difference is zero.
+struct AsciiRange
+{
+    __m128i low;
+    __m128i span;
+    __m128i excluded;
+
+    __m128i inRange(__m128i units) const
+    {
+        const __m128i within
+            = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(units, low), span), _mm_setzero_si128());
+        return _mm_andnot_si128(_mm_cmpeq_epi16(units, excluded), within);
+    }
+};
+
+__m128i loadEight(const char16_t* units)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+}
+
+} // namespace
+#endif
+
+qsizetype copyAsciiRun(QStringView text, char* out, char16_t lowest, char16_t highest, char16_t excluded)
+{
+    const auto* units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const AsciiRange range { _mm_set1_epi16(short(lowest)), _mm_set1_epi16(short(highest - lowest)),
+        _mm_set1_epi16(short(excluded)) };
+    if (size >= 8) {
+        // Sixteen units at a time, then the last sixteen (or eight), which
+        // may overlap what was copied: a name's length is seldom a multiple
+        // of sixteen, and a unit at a time would cost more than the rest.
+        for (; i + 16 <= size; i += 16) {
+            const __m128i a = loadEight(units + i);
+            const __m128i b = loadEight(units + i + 8);
+            if (_mm_movemask_epi8(_mm_and_si128(range.inRange(a), range.inRange(b))) != 0xFFFF) {
+                break;
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+        }
+        if (i == size) {
+            return size;
+        }
+        if (i + 16 > size) {
+            // [first, first + 8) and [last, size) cover what is left.
+            const qsizetype last = size - 8;
+            const qsizetype first = std::min(i, last);
+            const __m128i a = loadEight(units + first);
+            const __m128i b = loadEight(units + last);
+            if (_mm_movemask_epi8(_mm_and_si128(range.inRange(a), range.inRange(b))) == 0xFFFF) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + first), _mm_packus_epi16(a, a));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + last), _mm_packus_epi16(b, b));
+                return size;
+            }
+        }
+    }
+#endif
+    // Short text, and finding where a run ends.
+    for (; i < size; ++i) {
+        const char16_t unit = units[i];
+        if (unit < lowest || unit > highest || unit == excluded) {
+            break;
+        }
+        out[i] = char(unit);
+    }
+    return i;
 }
 
 QByteArray encodeFileName(const QString& name)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 // Linux file names are bytes and need not be UTF-8. This codec maps them to
 // QString and back without loss: valid UTF-8 decodes as usual, and each byte
@@ -16,5 +17,12 @@ QByteArray encodeFileName(const QString& name);
 // Decodes size bytes onto the end of out, saving the walk of a large folder
 // one string per entry.
 void appendDecodedFileName(QString& out, const char* bytes, qsizetype size);
+
+// Copies the code units of TEXT to OUT as bytes for as long as each lies in
+// LOWEST..HIGHEST (both ASCII) and is not EXCLUDED, and returns how many it
+// copied: text.size() when all were. OUT has room for text.size() bytes.
+// What a move, a journal record or a line of output does with a name of
+// plain ASCII, nearly every one, at a few instructions per 16 units.
+qsizetype copyAsciiRun(QStringView text, char* out, char16_t lowest, char16_t highest, char16_t excluded);
 
 } // namespace velno

@@ -36,7 +36,12 @@ const FileSystemRules& FileSystemRulesCache::rulesForFolder(QStringView folder)
 
 const FileSystemRules& FileSystemRulesCache::rulesForFolderOf(QStringView path)
 {
-    const qsizetype slash = path.lastIndexOf(u'/');
+    // Searched by hand: the library's search costs more to enter than the
+    // name it passes over.
+    qsizetype slash = path.size() - 1;
+    while (slash >= 0 && path[slash] != u'/') {
+        --slash;
+    }
     // "/name" lies in "/"; a path without a folder part has none to examine.
     return rulesForFolder(slash < 0 ? QStringView() : path.first(slash == 0 ? 1 : slash));
 }

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <mutex>
+
 namespace velno {
 
 namespace {
@@ -85,21 +87,21 @@ public:
     }
 
 private:
+    // Made on first use, from whichever thread reads first: the window
+    // previews on a thread of its own.
     MetadataReader& imageReader()
     {
-        if (!myImageReader) {
-            myImageReader = makeImageMetadataReader();
-        }
+        std::call_once(myImageOnce, [this] { myImageReader = makeImageMetadataReader(); });
         return *myImageReader;
     }
     MetadataReader& audioReader()
     {
-        if (!myAudioReader) {
-            myAudioReader = makeAudioMetadataReader();
-        }
+        std::call_once(myAudioOnce, [this] { myAudioReader = makeAudioMetadataReader(); });
         return *myAudioReader;
     }
 
+    std::once_flag myImageOnce;
+    std::once_flag myAudioOnce;
     std::unique_ptr<MetadataReader> myImageReader;
     std::unique_ptr<MetadataReader> myAudioReader;
 };

@@ -199,6 +199,20 @@ int comparePlainly(QStringView a, QStringView b, bool fold, qsizetype start)
     return (i < a.size()) - (j < b.size());
 }
 
+// Code units in an order-keeping code of one byte below 0x80 and three
+// above, which makes the keys of most names half as long as their text.
+char* writeKeyUnit(char* out, char16_t unit)
+{
+    if (unit < 0x80) {
+        *out++ = char(unit);
+        return out;
+    }
+    *out++ = char(0x80 | (unit >> 14));
+    *out++ = char((unit >> 7) & 0x7f);
+    *out++ = char(unit & 0x7f);
+    return out;
+}
+
 } // namespace
 
 int naturalCompare(QStringView a, QStringView b, Qt::CaseSensitivity cs)
@@ -213,6 +227,57 @@ int naturalCompare(QStringView a, QStringView b, Qt::CaseSensitivity cs)
         return result;
     }
     return comparePlainly(a, b, fold, start);
+}
+
+bool appendNaturalSortKey(std::string& key, QStringView name)
+{
+    // Tokens as compareNaturally meets them, case kept: a unit that is not an
+    // ASCII digit is itself; a digit run is the unit '0' (a digit meeting
+    // any other unit is decided by that unit alone, and no other unit lies
+    // among the digits), then the length of the run without its leading
+    // zeros, then those digits: two runs of one length line up byte for
+    // byte, and one of another length is decided by its length. A surrogate
+    // pair compares as its two units in turn, as a pair does against any
+    // unit but its own lone high half.
+    const std::size_t start = key.size();
+    const qsizetype size = name.size();
+    // No unit takes more than five bytes: a one-digit run is four and its digit.
+    key.resize(start + 5 * std::size_t(size));
+    char* const begin = key.data() + start;
+    char* out = begin;
+    qsizetype i = 0;
+    while (i < size) {
+        const char16_t unit = name[i].unicode();
+        if (!isAsciiDigit(unit)) {
+            if (QChar::isHighSurrogate(unit)
+                && (i + 1 == size || !QChar::isLowSurrogate(name[i + 1].unicode()))) {
+                key.resize(start);
+                return false;
+            }
+            out = writeKeyUnit(out, unit);
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < size && isAsciiDigit(name[end].unicode())) {
+            ++end;
+        }
+        while (i + 1 < end && name[i] == u'0') {
+            ++i;
+        }
+        const qsizetype length = end - i;
+        if (length > 0xffff) {
+            key.resize(start);
+            return false;
+        }
+        *out++ = '0';
+        out = writeKeyUnit(out, char16_t(length));
+        for (; i < end; ++i) {
+            *out++ = char(name[i].unicode());
+        }
+    }
+    key.resize(start + std::size_t(out - begin));
+    return true;
 }
 
 } // namespace velno

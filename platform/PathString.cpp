@@ -21,11 +21,25 @@ qsizetype lengthWithoutTrailingSlashes(const QString& path)
     return end;
 }
 
+// The last index at or before from that holds unit, or -1. Written out:
+// names are short, and the library's search costs more to enter than the
+// few units it looks at here.
+qsizetype lastIndexAtOrBefore(const QString& path, char16_t unit, qsizetype from)
+{
+    const char16_t* units = reinterpret_cast<const char16_t*>(path.constData());
+    for (qsizetype i = std::min(from, path.size() - 1); i >= 0; --i) {
+        if (units[i] == unit) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 // Index of the dot that starts the extension of the last component, or -1.
 qsizetype extensionDot(const QString& path, qsizetype end)
 {
-    const qsizetype componentStart = path.lastIndexOf(kSlash, end - 1) + 1;
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'), end - 1);
+    const qsizetype componentStart = lastIndexAtOrBefore(path, u'/', end - 1) + 1;
+    const qsizetype dot = lastIndexAtOrBefore(path, u'.', end - 1);
     if (dot <= componentStart || dot == end - 1) {
         return -1;
     }
@@ -65,8 +79,18 @@ QString lastPathComponent(const QString& path)
     if (end == 1 && path.at(0) == kSlash) {
         return path.left(1);
     }
-    const qsizetype start = path.lastIndexOf(kSlash, end - 1) + 1;
+    const qsizetype start = lastIndexAtOrBefore(path, u'/', end - 1) + 1;
     return path.mid(start, end - start);
+}
+
+QStringView lastPathComponentView(const QString& path)
+{
+    const qsizetype end = lengthWithoutTrailingSlashes(path);
+    if (end == 1 && path.at(0) == kSlash) {
+        return QStringView(path).first(1);
+    }
+    const qsizetype start = lastIndexAtOrBefore(path, u'/', end - 1) + 1;
+    return QStringView(path).sliced(start, end - start);
 }
 
 QString stringByDeletingLastPathComponent(const QString& path)
@@ -78,7 +102,7 @@ QString stringByDeletingLastPathComponent(const QString& path)
     if (end == 1 && path.at(0) == kSlash) {
         return path.left(1);
     }
-    const qsizetype slash = path.lastIndexOf(kSlash, end - 1);
+    const qsizetype slash = lastIndexAtOrBefore(path, u'/', end - 1);
     if (slash < 0) {
         return QString();
     }
@@ -117,6 +141,27 @@ QString stringByAppendingPathComponent(const QString& path, const QString& compo
     std::copy_n(path.constData(), pathEnd, out);
     out[pathEnd] = kSlash;
     std::copy_n(component.constData() + componentStart, componentLength, out + pathEnd + 1);
+    return joined;
+}
+
+QString stringByReplacingLastPathComponent(const QString& path, const QString& component)
+{
+    // A path with no doubled slash before its last component and none after
+    // it, as the intake makes them, keeps its text up to that component:
+    // one string written, not two.
+    const qsizetype slash = lastIndexAtOrBefore(path, u'/', path.size() - 1);
+    const bool plain
+        = !path.isEmpty() && path.back() != kSlash && (slash <= 0 || path.at(slash - 1) != kSlash);
+    if (!plain || component.isEmpty() || component.front() == kSlash || component.back() == kSlash) {
+        return stringByAppendingPathComponent(stringByDeletingLastPathComponent(path), component);
+    }
+    if (slash < 0) {
+        return component;
+    }
+    QString joined(slash + 1 + component.size(), Qt::Uninitialized);
+    QChar* out = joined.data();
+    std::copy_n(path.constData(), slash + 1, out);
+    std::copy_n(component.constData(), component.size(), out + slash + 1);
     return joined;
 }
 

@@ -12,6 +12,8 @@ namespace velno {
 // The last component: "a/b/c.txt" -> "c.txt", "c.txt" -> "c.txt",
 // "a/b/" -> "b", "/" -> "/", "" -> "".
 QString lastPathComponent(const QString& path);
+// The same text without a copy, for as long as path lives unchanged.
+QStringView lastPathComponentView(const QString& path);
 
 // Where the text after the last "/" begins: 0 without a slash, the size
 // when the text ends in one ("a/b" -> 2, "ab" -> 0, "a/" -> 2). Unlike
@@ -56,6 +58,10 @@ QString stringByDeletingLastPathComponent(const QString& path);
 // Joined by exactly one "/": "" + "n" -> "n", "d" + "" -> "d",
 // "d/" + "n" -> "d/n", "d" + "/n" -> "d/n".
 QString stringByAppendingPathComponent(const QString& path, const QString& component);
+
+// stringByAppendingPathComponent(stringByDeletingLastPathComponent(path),
+// component): the last component replaced, "a/b" + "c" -> "a/c".
+QString stringByReplacingLastPathComponent(const QString& path, const QString& component);
 
 // Only the last extension of the last component splits off ("a.tar.gz" ->
 // "a.tar" and "gz"). The extension is the text after the last "." of the

@@ -51,7 +51,14 @@ bool isClean(const QString& path)
 
 std::optional<QString> absolutePathAsTheKernelReadsIt(const QString& path, const QString& workingDirectory)
 {
-    const QString joined = path.startsWith(u'/') ? path : workingDirectory + u'/' + path;
+    // Written into one string: a command line may give thousands of PATHs.
+    QString joined;
+    if (path.startsWith(u'/')) {
+        joined = path;
+    } else {
+        joined.reserve(workingDirectory.size() + 1 + path.size());
+        joined.append(workingDirectory).append(u'/').append(path);
+    }
     if (isClean(joined)) {
         return joined;
     }

@@ -35,6 +35,22 @@
         <source>ErrMessageEngineFailure</source>
         <translation>The names could not be worked out:</translation>
     </message>
+    <message id="MessagePreviewing">
+        <source>MessagePreviewing</source>
+        <translation>Working out the new names…</translation>
+    </message>
+    <message id="MessageAdding">
+        <source>MessageAdding</source>
+        <translation>Adding the items…</translation>
+    </message>
+    <message id="ButtonCancelWork">
+        <source>ButtonCancelWork</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="TipCancelWork">
+        <source>TipCancelWork</source>
+        <translation>Stops this and leaves the list as it was before it (Esc)</translation>
+    </message>
     <message id="MessageDone">
         <source>MessageDone</source>
         <translation>Done.</translation>
@@ -74,6 +90,14 @@
     <message id="RowMarkFailedAtTemporaryName">
         <source>RowMarkFailedAtTemporaryName</source>
         <translation>Could not be renamed, nor given its old name back: it is now named %1.</translation>
+    </message>
+    <message id="RowMarkFailedBecause">
+        <source>RowMarkFailedBecause</source>
+        <translation>Could not be renamed (%1): it keeps its old name.</translation>
+    </message>
+    <message id="RowMarkFailedAtTemporaryNameBecause">
+        <source>RowMarkFailedAtTemporaryNameBecause</source>
+        <translation>Could not be renamed (%1), nor given its old name back: it is now named %2.</translation>
     </message>
     <message id="CheckWebURL">
         <source>CheckWebURL</source>

@@ -15,12 +15,20 @@ bool StringsManager::modifyString(
     // find.size() code units, so the search also decides the match: the
     // cursor can jump straight behind it.
     const Qt::CaseSensitivity sensitivity = bMyCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    qsizetype at = source.indexOf(find, 0, sensitivity);
+    if (at < 0) {
+        // No match: the name itself, shared rather than copied.
+        *result = source;
+        return false;
+    }
     QString out;
-    out.reserve(source.size());
+    out.reserve(source.size() - find.size() + replace.size());
     bool found = false;
     qsizetype cursor = 0;
     while (cursor < source.size()) {
-        const qsizetype at = source.indexOf(find, cursor, sensitivity);
+        if (found) {
+            at = source.indexOf(find, cursor, sensitivity);
+        }
         if (at < 0) {
             break;
         }

@@ -62,6 +62,9 @@ std::unique_ptr<VelnoController> AppEnvironment::startController(std::time_t lau
     controller->setQuitHandler([this] { ++myQuitRequests; });
     controller->setLaunchTimeSource([launchTime] { return launchTime; });
     controller->setAfterRenamingDelay(std::chrono::milliseconds(0));
+    // Every preview and intake ends before the call that asked for it
+    // returns, as the tests read the table right after.
+    controller->setForegroundWait(std::chrono::milliseconds::max());
     controller->awakeFromNib();
     return controller;
 }

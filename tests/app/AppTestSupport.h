@@ -35,7 +35,8 @@ public:
     QByteArray readStore() const;
 
     // A controller as main() makes it: constructed, hooks set (no quit, a
-    // fixed launch time, no wait after a run), started.
+    // fixed launch time, no wait after a run, previews and intakes waited
+    // for), started.
     std::unique_ptr<VelnoController> startController(std::time_t launchTime = 1);
 
     // Starts a second process of the test binary in this environment and

@@ -42,6 +42,8 @@ QJsonValue controlValue(const VelnoController& c, const Setting& setting)
         return QJsonArray::fromStringList(c.extensionsList());
     case SettingKind::Text:
         return textOf(setting.control);
+    case SettingKind::KeptText:
+        return *setting.value;
     }
     return QJsonValue();
 }

@@ -124,6 +124,14 @@ TEST_F(SettingsBindingTest, StoredValuesOfTheWrongTypeCountAsMissing)
 TEST_F(SettingsBindingTest, EverySettingSurvivesARestart)
 {
     auto c = env.startController();
+    TestDir opened;
+    opened.createFile(QStringLiteral("Ürlaub/a.txt"));
+    c->openFiles();
+    c->openPanel()->setDirectory(opened.absolute(QStringLiteral("Ürlaub")));
+    c->openPanel()->selectFile(opened.absolute(QStringLiteral("Ürlaub/a.txt")));
+    c->openPanel()->accept();
+    // The sort popup offers what the list allows; the next start's is empty.
+    c->clearList();
     setStateOf(c->myBtnAddFiles, 0);
     setStateOf(c->myBtnAddFolders, 1);
     setStateOf(c->myBtnRecursingFolder, 0);
@@ -205,6 +213,7 @@ TEST_F(SettingsBindingTest, EverySettingSurvivesARestart)
         { "SeqNumExtension", QStringLiteral("png") },
         { "AddCharCharacters", QStringLiteral("42") },
         { "AddOrRepExtExtension", QStringLiteral("tar.gz") },
+        { "LastOpenFolder", opened.absolute(QStringLiteral("Ürlaub")) },
     };
     QStringList covered;
     for (const Case& testCase : cases) {

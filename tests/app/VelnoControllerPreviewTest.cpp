@@ -24,6 +24,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDragEnterEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QLabel>
@@ -45,6 +46,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -782,9 +784,14 @@ public:
     bool movePath(const QString& source, const QString& destination) override
     {
         const QString from = lastPathComponent(source);
-        // b.txt cannot move at all; c.txt reaches its temporary name and can
-        // go neither on nor back.
-        if (from == QLatin1String("b.txt") || from == QLatin1String("c.txt0")) {
+        // b.txt cannot move at all, for no reason the system gives; c.txt
+        // reaches its temporary name and can go neither on nor back, the
+        // file system having turned read-only.
+        if (from == QLatin1String("b.txt")) {
+            return false;
+        }
+        if (from == QLatin1String("c.txt0")) {
+            errno = EROFS;
             return false;
         }
         return FileManager::movePath(source, destination);
@@ -830,7 +837,9 @@ TEST_F(VelnoControllerPreviewTest, RunWithFailuresCountsThemMarksTheRowsAndKeeps
         EXPECT_EQ(icon(1).cacheKey(), icon(2).cacheKey());
         EXPECT_EQ(tip(0), text("RowMarkRenamed"));
         EXPECT_EQ(tip(1), text("RowMarkFailed"));
-        EXPECT_EQ(tip(2), text("RowMarkFailedAtTemporaryName").arg(QStringLiteral("c.txt0")));
+        EXPECT_EQ(tip(2),
+            text("RowMarkFailedAtTemporaryNameBecause")
+                .arg(qt_error_string(EROFS), QStringLiteral("c.txt0")));
         EXPECT_TRUE(model->index(0, FilesTableModel::ColumnOld).data(Qt::DecorationRole).isNull());
 
         ASSERT_TRUE(caredFor.wait(10000));
@@ -846,6 +855,23 @@ TEST_F(VelnoControllerPreviewTest, RunWithFailuresCountsThemMarksTheRowsAndKeeps
             clickOkay(*c);
         }
     }
+}
+
+TEST_F(VelnoControllerPreviewTest, ARowWhoseMoveTheSystemRefusedSaysWhyInItsTip)
+{
+    PreviewedRun run(env, { QStringLiteral("a.txt"), QStringLiteral("b.txt") }, false);
+    VelnoController& c = *run.c;
+    // Another program takes a.txt away between the preview and the run.
+    ASSERT_TRUE(QFile::remove(run.files.absolute(QStringLiteral("a.txt"))));
+    QSignalSpy caredFor(&c, &VelnoController::caredForSomethingAfterRenaming);
+
+    QTest::mouseClick(c.myBtnRenameNow, Qt::LeftButton);
+
+    EXPECT_EQ(run.files.listing(), QStringList({ QStringLiteral("xb.txt") }));
+    const QString tip = c.tableModel()->index(0, FilesTableModel::ColumnNew).data(Qt::ToolTipRole).toString();
+    EXPECT_EQ(tip, text("RowMarkFailedBecause").arg(qt_error_string(ENOENT)));
+    EXPECT_TRUE(tip.contains(QLatin1String("No such file or directory"))) << tip.toStdString();
+    ASSERT_TRUE(caredFor.wait(10000));
 }
 
 TEST_F(VelnoControllerPreviewTest, RunThatCannotBeJournaledRenamesNothingAndSaysWhy)

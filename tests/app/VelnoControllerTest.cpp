@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QGroupBox>
 #include <QJsonArray>
@@ -136,6 +137,40 @@ TEST_F(VelnoControllerTest, OpenPanelAddsItsChoiceOnlyWhenConfirmed)
     c->openPanelDidEnd(panel, 0);
     c->openPanelDidEnd(panel, 2);
     EXPECT_EQ(c->renamer().countOfAddedPaths(), 1);
+}
+
+TEST_F(VelnoControllerTest, OpenPanelOpensWhereTheLastStartLeftOff)
+{
+    TestDir files;
+    files.createFile(QStringLiteral("photos/a.jpg"));
+    const QString folder = files.absolute(QStringLiteral("photos"));
+    const auto confirmedIn = [&](VelnoController& c) {
+        c.openFiles();
+        FilesAndFoldersDialog* panel = c.openPanel();
+        const QString opened = panel->directory().absolutePath();
+        panel->setDirectory(folder);
+        panel->selectFile(stringByAppendingPathComponent(folder, QStringLiteral("a.jpg")));
+        panel->accept();
+        return opened;
+    };
+    {
+        auto first = env.startController();
+        EXPECT_NE(confirmedIn(*first), folder);
+        // The choice alone is a change worth keeping at once.
+        EXPECT_TRUE(first->saveTimer()->isActive());
+        first->myWindowMain->close();
+    }
+    {
+        auto next = env.startController();
+        EXPECT_EQ(confirmedIn(*next), folder);
+        next->myWindowMain->close();
+    }
+    // A folder since removed is not where the dialog opens.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    auto last = env.startController();
+    last->openFiles();
+    EXPECT_NE(last->openPanel()->directory().absolutePath(), folder);
+    last->openPanel()->reject();
 }
 
 TEST_F(VelnoControllerTest, OpenedDocumentIsAddedUnderTheIntakeSwitches)

@@ -380,14 +380,15 @@ TEST_F(WindowShellTest, TheWindowsAsAUserFindsThem)
 TEST_F(WindowShellTest, EveryFieldIsNamedByItsLabelAndEveryButtonHasAName)
 {
     auto c = env.startController();
-    QList<QWidget*> fields { c->myPubtnRenamingMethods };
+    QList<QWidget*> fields { c->myPubtnRenamingMethods, c->myTxtviewPrefExtensionsList };
     for (QWidget* field : c->myBoxSettings->findChildren<QWidget*>()) {
         const bool comboBoxEditor = qobject_cast<QComboBox*>(field->parentWidget()) != nullptr;
         if ((qobject_cast<QLineEdit*>(field) && !comboBoxEditor) || qobject_cast<QComboBox*>(field)) {
             fields.append(field);
         }
     }
-    const QList<QLabel*> labels = c->myWindowMain->findChildren<QLabel*>();
+    const QList<QLabel*> labels
+        = c->myWindowMain->findChildren<QLabel*>() + c->myWindowPreferences->findChildren<QLabel*>();
     for (QWidget* field : fields) {
         SCOPED_TRACE(field->objectName().toStdString());
         const auto label = std::find_if(
@@ -411,6 +412,22 @@ TEST_F(WindowShellTest, EveryFieldIsNamedByItsLabelAndEveryButtonHasAName)
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
         ASSERT_NE(accessible, nullptr);
         EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty());
+    }
+    // Views and the progress bar, which show no text of their own.
+    for (QWidget* view :
+        { static_cast<QWidget*>(c->myTblviewFilesList), static_cast<QWidget*>(c->myPidIndicator),
+            c->myWindowMain->findChild<QWidget*>(QStringLiteral("myListRecipeSteps")) }) {
+        ASSERT_NE(view, nullptr);
+        SCOPED_TRACE(view->objectName().toStdString());
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(view)->text(QAccessible::Name).isEmpty());
+    }
+    // Windows that are plain widgets are windows to a screen reader too,
+    // named by their titles.
+    for (QWidget* window : { c->myWindowPreferences, c->myWindowDonation }) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(window);
+        EXPECT_EQ(accessible->role(), QAccessible::Window);
+        EXPECT_EQ(accessible->text(QAccessible::Name), window->windowTitle());
     }
 }
 

@@ -23,6 +23,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 using namespace velno;
 using namespace Qt::StringLiterals;
 using velno::test::TestDir;
@@ -87,7 +89,7 @@ CliResult runProgram(const QString& program, const QStringList& arguments, const
     return result;
 }
 
-std::string traceOf(const QStringList& arguments)
+std::string commandLineOf(const QStringList& arguments)
 {
     return (u"velno-cli ["_s + arguments.join(u"] ["_s) + u"]"_s).toStdString();
 }
@@ -156,7 +158,7 @@ TEST(VelnoCliMethodsTest, EveryMethodPreviewsWithoutRenaming)
         for (const QString& file : c.files) {
             arguments << dir.absolute(file);
         }
-        SCOPED_TRACE(traceOf(arguments));
+        SCOPED_TRACE(commandLineOf(arguments));
         const CliResult result = runProgram(builtProgram(), arguments, dir.path());
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
         EXPECT_EQ(result.rows(), c.rows);
@@ -259,7 +261,7 @@ TEST_F(VelnoCliTest, SortKeysOrderTheRowsBeforeNumbering)
         if (!c.key.isEmpty()) {
             arguments << u"--sort"_s << c.key;
         }
-        SCOPED_TRACE(traceOf(arguments));
+        SCOPED_TRACE(commandLineOf(arguments));
         const CliResult result = cli(arguments);
         ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
         EXPECT_EQ(result.sources(), c.order);
@@ -285,7 +287,7 @@ TEST_F(VelnoCliTest, SwitchesChooseWhatAFolderBringsIn)
     };
     for (const Case& c : cases) {
         const QStringList arguments = QStringList { u"upper"_s, u"--json"_s, u"top/"_s } + c.switches;
-        SCOPED_TRACE(traceOf(arguments));
+        SCOPED_TRACE(commandLineOf(arguments));
         const CliResult result = cli(arguments);
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
         EXPECT_EQ(result.sources(), c.sources);
@@ -339,7 +341,7 @@ TEST_F(VelnoCliTest, RefusedNamesExitOneAndRenameNothing)
     for (const Case& c : cases) {
         const QStringList arguments
             = c.arguments + QStringList { u"--apply"_s, u"--json"_s, u"a.txt"_s, u"b.txt"_s };
-        SCOPED_TRACE(traceOf(arguments));
+        SCOPED_TRACE(commandLineOf(arguments));
         const CliResult result = cli(arguments);
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.json()["result_name"_L1].toString(), QLatin1StringView(c.state));
@@ -381,7 +383,7 @@ TEST_F(VelnoCliTest, UsageErrorsExitTwoAndTouchNothing)
         { { u"upper"_s, u"--apply"_s, u"a.txt"_s, u"dangling/.."_s }, "no such file or folder: dangling/.." },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(traceOf(c.arguments));
+        SCOPED_TRACE(commandLineOf(c.arguments));
         const CliResult result = cli(c.arguments);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
@@ -422,6 +424,11 @@ TEST_F(VelnoCliTest, FailedMovesExitThreeAndLoseNothing)
     EXPECT_TRUE(json["applied"_L1].toBool());
     EXPECT_EQ(json["renamed"_L1].toInt(), 1);
     EXPECT_EQ(json["failed"_L1].toArray(), QJsonArray({ dir.absolute(u"a.txt"_s) }));
+    // The system's reason goes with the failed row only.
+    const QJsonArray rows = json["rows"_L1].toArray();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0]["move_error"_L1].toString(), qt_error_string(EPERM));
+    EXPECT_FALSE(rows[1].toObject().contains("move_error"_L1));
     EXPECT_TRUE(result.err.contains("could not be renamed")) << result.err.toStdString();
     EXPECT_EQ(dir.readFile(u"a.txt"_s), "first");
     EXPECT_EQ(dir.readFile(u"x2.txt"_s), "second");
@@ -620,7 +627,7 @@ TEST_F(VelnoCliTest, AListThatCannotBeUsedSaysWhichLineAndRenamesNothing)
         list.write(c.list);
         list.close();
         const QStringList arguments = QStringList { u"from-list"_s, u"list.csv"_s, u"--apply"_s } + c.paths;
-        SCOPED_TRACE(traceOf(arguments));
+        SCOPED_TRACE(commandLineOf(arguments));
         const CliResult result = cli(arguments);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_TRUE(result.err.contains(c.said)) << result.err.toStdString();
@@ -645,7 +652,7 @@ TEST_F(VelnoCliUndoTest, OutputThatCannotBeWrittenExitsOneAndSaysWhatWasDone)
         { { u"undo"_s }, "the undo was done: 2 restored", { u"a"_s, u"b"_s } },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(traceOf(c.arguments));
+        SCOPED_TRACE(commandLineOf(c.arguments));
         QProcess process;
         process.setWorkingDirectory(dir.path());
         process.setStandardOutputFile(u"/dev/full"_s);

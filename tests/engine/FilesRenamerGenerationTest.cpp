@@ -356,5 +356,44 @@ TEST(FilesRenamerGenerationTest, AnInterpreterThatCannotStartStopsTheRunAndPasse
     EXPECT_EQ(rows.destinations(), (QStringList { u"xa.txt"_s, u"xb.txt"_s }));
 }
 
+// A preview made on a copy changes nothing of the list until it is taken
+// over; stopped (every kind of step asks), it throws and the copy is all it
+// touched. The list taken over is the copy's, sorting and all.
+TEST(FilesRenamerGenerationTest, WorkOnACopyIsTheListsOnlyOnceTakenOverAndStopsWhenAsked)
+{
+    EngineTestRows rows({ u"a.txt"_s, u"b.txt"_s, u"xb.txt"_s }, QStringLiteral(VELNO_SHARE_DIR "/regex.pl"));
+    FilesRenamer& renamer = *rows.renamer;
+    renamer.sortPathPairsOrderBy(SORT_BY_NAME_REVERSE);
+    renamer.addStringAtBegging(u"x"_s);
+    const QStringList shown = rows.destinations();
+    const QList<int> states = rows.states();
+
+    const std::function<int(FilesRenamer&)> previews[] = {
+        [](FilesRenamer& r) { return r.addStringAtBegging(u"y"_s); },
+        [](FilesRenamer& r) { return r.regularExpressionFindString(u"^"_s, u"y"_s, false, true, true); },
+    };
+    for (const auto& preview : previews) {
+        const std::unique_ptr<FilesRenamer> stopped = renamer.copyForWork();
+        int asked = 0;
+        stopped->setProgress([&](int done, int total) {
+            EXPECT_EQ(total, 3);
+            EXPECT_LE(done, total);
+            ++asked;
+            return false;
+        });
+        EXPECT_THROW(preview(*stopped), WorkStopped);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(rows.destinations(), shown);
+
+        const std::unique_ptr<FilesRenamer> copy = renamer.copyForWork();
+        EXPECT_EQ(preview(*copy), PPS_VALID);
+        EXPECT_EQ(rows.destinations(), shown);
+        EXPECT_EQ(rows.states(), states);
+        renamer.takeListOf(*copy);
+        EXPECT_EQ(rows.destinations(), (QStringList { u"yxb.txt"_s, u"yb.txt"_s, u"ya.txt"_s }));
+        renamer.addStringAtBegging(u"x"_s);
+    }
+}
+
 } // namespace
 } // namespace velno

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 #include <unistd.h>
@@ -131,6 +132,33 @@ TEST_F(FolderIntakeTest, AddingAgainAddsNothingNew)
     renamer.addAbsoluteSourcePaths(
         { dir.absolute(QStringLiteral("top")), dir.absolute(QStringLiteral("top/sub/d.txt")) });
     EXPECT_EQ(relativeSources(renamer), first);
+}
+
+// An intake on a copy stopped at any point (between paths, inside the walk,
+// among the entries) throws and leaves the list it was copied from alone;
+// one not stopped is the list's once taken over.
+TEST_F(FolderIntakeTest, AnIntakeOnACopyStopsWhereverItIsAsked)
+{
+    FilesRenamer renamer(nullptr);
+    renamer.addAbsoluteSourcePaths({ dir.absolute(QStringLiteral("top/b.txt")) });
+    const QString top = dir.absolute(QStringLiteral("top"));
+    const std::unique_ptr<FilesRenamer> copy = renamer.copyForWork();
+    int asksOfAWholeIntake = 0;
+    copy->setProgress([&](int, int) { return ++asksOfAWholeIntake > 0; });
+    copy->addAbsoluteSourcePaths({ top });
+    ASSERT_GT(asksOfAWholeIntake, 12);
+
+    for (int asksAllowed = 0; asksAllowed < asksOfAWholeIntake; ++asksAllowed) {
+        SCOPED_TRACE(asksAllowed);
+        const std::unique_ptr<FilesRenamer> stopped = renamer.copyForWork();
+        int asks = 0;
+        stopped->setProgress([&](int, int) { return asks++ < asksAllowed; });
+        EXPECT_THROW(stopped->addAbsoluteSourcePaths({ top }), WorkStopped);
+    }
+    EXPECT_EQ(relativeSources(renamer), QStringList { QStringLiteral("b.txt") });
+    renamer.takeListOf(*copy);
+    // top/b.txt is the item already there.
+    EXPECT_EQ(renamer.countOfAddedPaths(), 6);
 }
 
 TEST(FilesRenamerIntakeTest, ASkippedItemEndingTheListingEndsTheWalkNormally)

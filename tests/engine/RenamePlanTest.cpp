@@ -11,6 +11,7 @@
 
 #include <QHash>
 
+#include <cerrno>
 #include <functional>
 #include <random>
 
@@ -184,6 +185,7 @@ public:
     {
         for (const QString& name : myNames) {
             if (source.endsWith(u'/' + name)) {
+                errno = EACCES;
                 return false;
             }
         }
@@ -204,22 +206,26 @@ TEST(RenamePlanTest, AFailedMoveStopsItsChainAndACycleGoesBackWhole)
         QStringList failing;
         QStringList after;
         QList<int> outcomes;
+        // The refused move's errno stays with its own row only.
+        QList<int> errors;
     };
     using O = RenameOutcome;
     const Case cases[] = {
         // 3 -> 4 goes first, then 2 -> 3 fails, so 1 -> 2 is not tried.
         { "the middle of a shift", { u"1.txt"_s, u"2.txt"_s, u"3.txt"_s }, 2, { u"2.txt"_s },
-            { u"1.txt=1.txt"_s, u"2.txt=2.txt"_s, u"4.txt=3.txt"_s }, { O::Failed, O::Failed, O::Renamed } },
+            { u"1.txt=1.txt"_s, u"2.txt=2.txt"_s, u"4.txt=3.txt"_s }, { O::Failed, O::Failed, O::Renamed },
+            { 0, EACCES, 0 } },
         // 3 goes to a temporary name, 2 -> 3 and then 1 -> 2 fails: 2 goes
         // back and 3 gets its own name again.
         { "the middle of a rotation", { u"3.txt"_s, u"1.txt"_s, u"2.txt"_s }, 1, { u"1.txt"_s },
-            { u"1.txt=1.txt"_s, u"2.txt=2.txt"_s, u"3.txt=3.txt"_s }, { O::Failed, O::Failed, O::Failed } },
+            { u"1.txt=1.txt"_s, u"2.txt=2.txt"_s, u"3.txt=3.txt"_s }, { O::Failed, O::Failed, O::Failed },
+            { 0, EACCES, 0 } },
         { "the first move of a swap", { u"2.txt"_s, u"1.txt"_s }, 1, { u"2.txt"_s },
-            { u"1.txt=1.txt"_s, u"2.txt=2.txt"_s }, { O::Failed, O::Failed } },
+            { u"1.txt=1.txt"_s, u"2.txt=2.txt"_s }, { O::Failed, O::Failed }, { EACCES, 0 } },
         // The cycle is broken at 1.txt, whose temporary name cannot be left:
         // the swap is taken back around it, and it stays there.
         { "the way off the temporary name", { u"2.txt"_s, u"1.txt"_s }, 1, { u"1.txt0"_s },
-            { u"1.txt0=1.txt"_s, u"2.txt=2.txt"_s }, { O::Failed, O::FailedAtTemporaryName } },
+            { u"1.txt0=1.txt"_s, u"2.txt=2.txt"_s }, { O::Failed, O::FailedAtTemporaryName }, { 0, EACCES } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -234,10 +240,13 @@ TEST(RenamePlanTest, AFailedMoveStopsItsChainAndACycleGoesBackWhole)
         }
         EXPECT_EQ(contentsByName(rows.dir), c.after);
         QList<int> outcomes;
+        QList<int> errors;
         for (int i = 0; i < rows.renamer->countOfAddedPaths(); ++i) {
             outcomes << rows.renamer->renameOutcomeAtIndex(i).kind;
+            errors << rows.renamer->renameOutcomeAtIndex(i).error;
         }
         EXPECT_EQ(outcomes, c.outcomes);
+        EXPECT_EQ(errors, c.errors);
     }
 }
 

@@ -82,6 +82,11 @@ TEST(RenamedPathPairContainerTest, AddingSkipsPathsHeldBeforeTheCall)
         { "texts are not normalised", { { { u"a"_s }, u"/d"_s }, { { u"./a"_s }, u"/d"_s } },
             { u"/d/a"_s, u"/d/./a"_s } },
         { "empty call", { { {}, u"/d"_s } }, {} },
+        { "an empty call between", { { { u"a"_s }, u"/d"_s }, { {}, u"/d"_s }, { { u"a"_s }, u"/d"_s } },
+            { u"/d/a"_s } },
+        { "both earlier calls are held",
+            { { { u"a"_s }, u"/d"_s }, { { u"b"_s }, u"/d"_s }, { { u"b"_s, u"a"_s, u"c"_s }, u"/d"_s } },
+            { u"/d/a"_s, u"/d/b"_s, u"/d/c"_s } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -95,6 +100,30 @@ TEST(RenamedPathPairContainerTest, AddingSkipsPathsHeldBeforeTheCall)
             EXPECT_TRUE(list.havingSameSourceInContainer(path.mid(3), u"/d"_s));
         }
         EXPECT_FALSE(list.havingSameSourceInContainer(u"elsewhere"_s, u"/d"_s));
+    }
+}
+
+TEST(RenamedPathPairContainerTest, AddingEachPathIsAddingThemOneByOne)
+{
+    const QStringList paths = { u"b"_s, u"a"_s, u"b"_s, u"F/x"_s, u"a"_s, u"c"_s };
+    for (const bool somethingHeld : { false, true }) {
+        SCOPED_TRACE(somethingHeld ? "after a first intake" : "into an empty list");
+        RenamedPathPairContainer together;
+        RenamedPathPairContainer alone;
+        if (somethingHeld) {
+            together.addRelativeSourcePaths({ u"c"_s, u"F"_s }, u"/d"_s);
+            alone.addRelativeSourcePaths({ u"c"_s, u"F"_s }, u"/d"_s);
+        }
+        together.addEachRelativeSourcePath(paths, u"/d"_s);
+        for (const QString& path : paths) {
+            alone.addRelativeSourcePaths({ path }, u"/d"_s);
+        }
+        EXPECT_EQ(absoluteSourcesInViewOrder(together), absoluteSourcesInViewOrder(alone));
+        together.addEachRelativeSourcePath({ u"b"_s, u"e"_s }, u"/d"_s);
+        alone.addRelativeSourcePaths({ u"b"_s }, u"/d"_s);
+        alone.addRelativeSourcePaths({ u"e"_s }, u"/d"_s);
+        EXPECT_EQ(absoluteSourcesInViewOrder(together), absoluteSourcesInViewOrder(alone));
+        EXPECT_TRUE(together.havingSameSourceInContainer(u"e"_s, u"/d"_s));
     }
 }
 

@@ -20,8 +20,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace velno {
@@ -192,9 +195,13 @@ TEST(FileManagerTest, AMoveNeverReplacesAnythingAtTheTarget)
             }
             const QStringList before = dir.listing();
 
-            EXPECT_FALSE(
-                mover.move(dir.absolute(QStringLiteral("src")), dir.absolute(QStringLiteral("dst"))));
+            const bool moved
+                = mover.move(dir.absolute(QStringLiteral("src")), dir.absolute(QStringLiteral("dst")));
+            const int error = errno;
 
+            EXPECT_FALSE(moved);
+            // The reason the window shows for the row.
+            EXPECT_EQ(error, EEXIST) << std::strerror(error);
             EXPECT_EQ(dir.listing(), before);
             EXPECT_EQ(dir.readFile(c.sourceIsFolder ? QStringLiteral("src/inner") : QStringLiteral("src")),
                 c.sourceIsFolder ? QByteArray("source inside") : QByteArray("source bytes"));
@@ -217,6 +224,58 @@ TEST(FileManagerTest, AMoveNeverReplacesAnythingAtTheTarget)
             }
         }
     }
+}
+
+TEST(FileManagerTest, AFailedMoveTellsTheSystemsReason)
+{
+    TestDir dir;
+    dir.createFile(QStringLiteral("a"), "keep");
+    dir.createFile(QStringLiteral("file"), "not a folder");
+    FileManager& manager = FileManager::defaultManager();
+    struct Case
+    {
+        const char* what;
+        QString source;
+        QString destination;
+        int error;
+    };
+    const Case cases[] = {
+        { "source gone", dir.absolute(QStringLiteral("gone")), dir.absolute(QStringLiteral("b")), ENOENT },
+        { "destination's folder gone", dir.absolute(QStringLiteral("a")),
+            dir.absolute(QStringLiteral("gone/b")), ENOENT },
+        { "destination below a file", dir.absolute(QStringLiteral("a")),
+            dir.absolute(QStringLiteral("file/b")), ENOTDIR },
+        { "name too long", dir.absolute(QStringLiteral("a")), dir.absolute(QString(300, u'n')),
+            ENAMETOOLONG },
+        { "path naming nothing", dir.absolute(QStringLiteral("a")) + QChar(0),
+            dir.absolute(QStringLiteral("b")), EINVAL },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        errno = EPERM;
+        const MoveResult result = manager.movePathTellingWhy(c.source, c.destination);
+        EXPECT_FALSE(result.moved);
+        EXPECT_EQ(result.error, c.error) << std::strerror(result.error);
+    }
+    EXPECT_EQ(dir.listing(), QStringList({ QStringLiteral("a"), QStringLiteral("file") }));
+
+    const MoveResult done
+        = manager.movePathTellingWhy(dir.absolute(QStringLiteral("a")), dir.absolute(QStringLiteral("b")));
+    EXPECT_TRUE(done.moved);
+    EXPECT_EQ(done.error, 0);
+}
+
+TEST(FileManagerTest, AnOverrideThatFailsWithoutAReasonLeavesNoEarlierOne)
+{
+    struct Silent : test::FileManagerOverride
+    {
+        bool movePath(const QString&, const QString&) override { return false; }
+    } silent;
+    errno = EACCES;
+    const MoveResult result
+        = FileManager::defaultManager().movePathTellingWhy(QStringLiteral("/a"), QStringLiteral("/b"));
+    EXPECT_FALSE(result.moved);
+    EXPECT_EQ(result.error, 0);
 }
 
 TEST(FileManagerTest, AMoveRenamesFilesFoldersWithTheirContentsAndLinksThemselves)
@@ -274,6 +333,29 @@ TEST(FileManagerTest, ListsEachFolderInNaturalOrderFollowedAtOnceByItsContents)
             QStringLiteral("b"), QStringLiteral("b/a"), QStringLiteral("b/a/2"), QStringLiteral("b/a/10"),
             QStringLiteral("b/empty"), QStringLiteral("b/z"), QStringLiteral("c"), QStringLiteral("img2.png"),
             QStringLiteral("img10.png") }));
+}
+
+// A walk told to stop, at the top or in a sub-folder, ends as one of a
+// folder that cannot be read, naming no folder unreadable; only this
+// thread's walks are told.
+TEST(FileManagerTest, AnInterruptedWalkEndsAtOnceOnItsThreadOnly)
+{
+    TestDir dir;
+    dir.createFiles({ QStringLiteral("a/b/c/d"), QStringLiteral("e") });
+    FileManager& manager = FileManager::defaultManager();
+    for (const int asksAllowed : { 0, 2 }) {
+        SCOPED_TRACE(asksAllowed);
+        int asks = 0;
+        const WalkInterruption interruption([&] { return asks++ < asksAllowed; });
+        EXPECT_EQ(manager.subpathsAtPath(dir.path()), std::nullopt);
+        EXPECT_EQ(asks, asksAllowed + 1);
+        EXPECT_TRUE(manager.unreadableFoldersOfLastWalk().isEmpty());
+
+        std::optional<QStringList> elsewhere;
+        std::thread([&] { elsewhere = manager.subpathsAtPath(dir.path()); }).join();
+        ASSERT_TRUE(elsewhere);
+        EXPECT_EQ(elsewhere->size(), 5);
+    }
 }
 
 TEST(FileManagerTest, AWalkNeverEntersLinksButALinkGivenToItIsFollowed)
@@ -467,6 +549,79 @@ TEST(FileManagerTest, IdentityFollowsTheItemAcrossARenameAndTellsItemsApart)
     ASSERT_EQ(::lstat(QFile::encodeName(dir.absolute(QStringLiteral("moved"))).constData(), &info), 0);
     EXPECT_EQ(original->device, std::uint64_t(info.st_dev));
     EXPECT_EQ(original->inode, std::uint64_t(info.st_ino));
+}
+
+// A long list is asked in stretches, one thread each: every answer lands
+// at its own path's place, also across the stretches' edges; a replacement
+// is asked for each path itself.
+TEST(FileManagerTest, IdentitiesOfManyPathsAreEachPathsOwnInOrder)
+{
+    TestDir dir;
+    QStringList names;
+    for (int i = 0; i < 7; ++i) {
+        names << QStringLiteral("f%1").arg(i);
+        dir.createFile(names.back(), "x");
+    }
+    dir.createFile(QStringLiteral("sub/g"), "y");
+    // Entries of one folder by turns with another folder's, a missing one,
+    // one below a file (no folder to look in) and the root.
+    QStringList paths;
+    for (int i = 0; i < 20011; ++i) {
+        if (i % 13 == 0) {
+            paths << dir.absolute(QStringLiteral("sub/g"));
+        } else if (i % 101 == 0) {
+            paths << dir.absolute(QStringLiteral("f1/inside"));
+        } else if (i % 211 == 0) {
+            paths << QStringLiteral("/");
+        } else {
+            paths << dir.absolute(i % 5 == 0 ? QStringLiteral("missing") : names[i % 7]);
+        }
+    }
+    FileManager& manager = FileManager::defaultManager();
+    const std::vector<std::optional<FileIdentity>> identities = manager.identitiesAtPaths(paths);
+    ASSERT_EQ(identities.size(), std::size_t(paths.size()));
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        ASSERT_EQ(identities[std::size_t(i)], manager.identityAtPath(paths[i])) << i;
+    }
+
+    struct Counting : test::FileManagerOverride
+    {
+        std::optional<FileIdentity> identityAtPath(const QString&) override
+        {
+            return FileIdentity { 1, std::uint64_t(++asked), 0 };
+        }
+        int asked = 0;
+    } counting;
+    const std::vector<std::optional<FileIdentity>> counted
+        = FileManager::defaultManager().identitiesAtPaths(paths);
+    EXPECT_EQ(counting.asked, paths.size());
+    EXPECT_EQ(counted.back(), (FileIdentity { 1, std::uint64_t(paths.size()), 0 }));
+}
+
+// The folder kept open for a run's moves: a move of that folder, and a new
+// folder made under its old path, leave each later move where its paths
+// say; and still nothing at a target is replaced.
+TEST(FileManagerTest, MovesThatReuseAnOpenFolderGoWhereTheirPathsSay)
+{
+    TestDir dir;
+    dir.createFile(QStringLiteral("a/x"), "x");
+    dir.createFile(QStringLiteral("a/taken"), "t");
+    FileManager& manager = FileManager::defaultManager();
+    const auto at = [&dir](const char* path) { return dir.absolute(QString::fromLatin1(path)); };
+    {
+        const FolderReuse reuse;
+        ASSERT_TRUE(manager.movePath(at("a/x"), at("a/y")));
+        EXPECT_FALSE(manager.movePath(at("a/y"), at("a/taken")));
+        ASSERT_TRUE(manager.movePath(at("a"), at("b")));
+        ASSERT_TRUE(manager.movePath(at("b/y"), at("b/z")));
+        dir.createFile(QStringLiteral("a/w"), "w");
+        ASSERT_TRUE(manager.movePath(at("a/w"), at("a/v")));
+        ASSERT_TRUE(manager.movePath(at("b/z"), at("a/z")));
+    }
+    EXPECT_EQ(dir.readFile(QStringLiteral("a/v")), "w");
+    EXPECT_EQ(dir.readFile(QStringLiteral("a/z")), "x");
+    EXPECT_EQ(dir.readFile(QStringLiteral("b/taken")), "t");
+    EXPECT_FALSE(dir.exists(QStringLiteral("b/z")));
 }
 
 TEST(FileManagerTest, APackageIsAFolderWithAPackageExtension)

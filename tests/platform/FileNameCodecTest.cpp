@@ -101,5 +101,38 @@ TEST(FileNameCodecTest, SurrogatesThatDecodingNeverMakesEncodeAsTheReplacementCh
     EXPECT_EQ(encodeFileName(QString(QChar(0xD83D)) + QChar(0xDE00)), QByteArray("\xf0\x9f\x98\x80"));
 }
 
+// The copy stops at the first unit out of range, wherever it falls among
+// the blocks of sixteen the fast path takes, and for either edge of it.
+TEST(FileNameCodecTest, AnAsciiRunIsCopiedUpToTheFirstUnitOutOfRange)
+{
+    const char16_t outside[] = { 0x20, 0x7F, u'%', 0x80, 0xDCFF, 0xFF21 };
+    // Nothing is written past the text's length.
+    const QByteArray untouched(64, '#');
+    for (const qsizetype size : { 0, 1, 7, 8, 9, 15, 16, 17, 20, 24, 31, 32, 33, 40 }) {
+        // The text is the start of a longer one, so a read past its end
+        // would find units in range and copy them.
+        QString longer;
+        for (qsizetype i = 0; i < size + 16; ++i) {
+            longer += QChar(u'0' + char16_t(i % 70));
+        }
+        const QStringView text = QStringView(longer).first(size);
+        QByteArray copied = untouched;
+        ASSERT_EQ(copyAsciiRun(text, copied.data(), 0x21, 0x7E, u'%'), size);
+        EXPECT_EQ(copied.left(size), text.toLatin1());
+        EXPECT_EQ(copied.mid(size), untouched.mid(size)) << size;
+        for (qsizetype at = 0; at < size; ++at) {
+            for (const char16_t unit : outside) {
+                QString spoilt = longer;
+                spoilt[at] = QChar(unit);
+                QByteArray out = untouched;
+                ASSERT_EQ(copyAsciiRun(QStringView(spoilt).first(size), out.data(), 0x21, 0x7E, u'%'), at)
+                    << size << " " << at << " " << int(unit);
+                EXPECT_EQ(out.left(at), text.left(at).toLatin1());
+                EXPECT_EQ(out.mid(size), untouched.mid(size));
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace velno

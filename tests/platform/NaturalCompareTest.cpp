@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <string>
 
 namespace velno {
 namespace {
@@ -72,6 +74,62 @@ TEST(NaturalCompareTest, BothOrdersAreConsistentOverAMixedSet)
             }
         }
     }
+}
+
+// The key's order, as a sort by keys uses it: equal keys fall back to the
+// names' plain order.
+int keyOrder(const QString& a, const QString& b)
+{
+    std::string keyA;
+    std::string keyB;
+    EXPECT_TRUE(appendNaturalSortKey(keyA, a));
+    EXPECT_TRUE(appendNaturalSortKey(keyB, b));
+    const int byKey = keyA.compare(keyB);
+    const int result = byKey != 0 ? byKey : a.compare(b, Qt::CaseSensitive);
+    return (result > 0) - (result < 0);
+}
+
+TEST(NaturalCompareTest, SortKeysOrderAsTheCaseSensitiveComparison)
+{
+    // Units chosen for the boundaries the key must keep: digits and the
+    // units beside them, zeros, one-byte and three-byte units of the key
+    // (0x7F, 0x80), a pair and the units around the surrogates, a lone low
+    // half as undecodable bytes give, NUL.
+    const char16_t alphabet[] = { u'0', u'0', u'1', u'9', u'/', u':', u'a', u'A', u'~', 0x7f, 0x80, 0xe4,
+        0xd7ff, 0xdc80, 0xe000, 0xfffd, 0xffff, 0, u'0', u'5' };
+    std::mt19937 random(18);
+    std::uniform_int_distribution<int> length(0, 7);
+    std::uniform_int_distribution<int> pick(0, int(std::size(alphabet)));
+    QStringList names = { u"a01"_qs, u"a1"_qs, u"a001b"_qs, u"a1c"_qs, u"x99999999999999999999"_qs,
+        u"x100000000000000000000"_qs, u"f19"_qs, u"f100"_qs, QString(), u"0"_qs, u"00"_qs };
+    for (int n = 0; n < 600; ++n) {
+        QString name;
+        for (int k = length(random); k > 0; --k) {
+            const int at = pick(random);
+            if (at == int(std::size(alphabet))) {
+                name += QChar(0xd83d);
+                name += QChar(0xde00); // a pair
+            } else {
+                name += QChar(alphabet[at]);
+            }
+        }
+        names << name;
+    }
+    for (const QString& a : std::as_const(names)) {
+        for (const QString& b : std::as_const(names)) {
+            ASSERT_EQ(keyOrder(a, b), naturalCompare(a, b, Qt::CaseSensitive))
+                << a.toUtf8().toHex().toStdString() << " vs " << b.toUtf8().toHex().toStdString();
+        }
+    }
+}
+
+TEST(NaturalCompareTest, NoSortKeyForALoneHighSurrogate)
+{
+    std::string key = "kept";
+    EXPECT_FALSE(appendNaturalSortKey(key, QString(QChar(0xd800)) + u"a"_qs));
+    EXPECT_FALSE(appendNaturalSortKey(key, u"a"_qs + QChar(0xd800)));
+    EXPECT_EQ(key, "kept");
+    EXPECT_TRUE(appendNaturalSortKey(key, QString(QChar(0xd800)) + QChar(0xdc00)));
 }
 
 } // namespace

@@ -29,6 +29,7 @@ TEST(PathStringTest, SplitsOffTheLastComponent)
         SCOPED_TRACE(c.path);
         const QString path = QString::fromUtf8(c.path);
         EXPECT_EQ(lastPathComponent(path), QString::fromUtf8(c.last));
+        EXPECT_EQ(lastPathComponentView(path), QString::fromUtf8(c.last));
         EXPECT_EQ(stringByDeletingLastPathComponent(path), QString::fromUtf8(c.parent));
     }
 }
@@ -70,6 +71,23 @@ TEST(PathStringTest, JoinsWithExactlyOneSlash)
         SCOPED_TRACE(std::string(c.path) + " + " + c.component);
         EXPECT_EQ(stringByAppendingPathComponent(QString::fromUtf8(c.path), QString::fromUtf8(c.component)),
             QString::fromUtf8(c.joined));
+    }
+}
+
+TEST(PathStringTest, ReplacingTheLastComponentEqualsDeletingItThenJoining)
+{
+    // Its shortcut covers the plain paths; every other kind must still come
+    // out as the two steps give it.
+    const char* paths[] = { "a/b", "a/b/c.txt", "c", "/c", "/", "", "a/b/", "a//b", "//b", "a//c/b", "/a/b" };
+    const char* components[] = { "n", "x_b", "/n", "n/", "F/x", "", ".", "ä" };
+    for (const char* path : paths) {
+        for (const char* component : components) {
+            SCOPED_TRACE(std::string(path) + " <- " + component);
+            const QString p = QString::fromUtf8(path);
+            const QString n = QString::fromUtf8(component);
+            EXPECT_EQ(stringByReplacingLastPathComponent(p, n),
+                stringByAppendingPathComponent(stringByDeletingLastPathComponent(p), n));
+        }
     }
 }
 
