@@ -160,13 +160,17 @@ bool walkFolder(int fd, const QString& prefix, WalkOutput& out)
         }
         const qsizetype length = qsizetype(std::strlen(name));
         WalkEntry& added = entries.emplace_back();
-        added.relative.reserve(prefix.size() + 1 + length);
-        if (!prefix.isEmpty()) {
-            added.relative.append(prefix);
-            added.relative.append(QLatin1Char('/'));
+        // Made at its longest and written in place, then cut to what the
+        // name decoded to: one allocation and no appends per entry.
+        const qsizetype nameStart = prefix.isEmpty() ? 0 : prefix.size() + 1;
+        added.relative = QString(nameStart + length, Qt::Uninitialized);
+        auto* const units = reinterpret_cast<char16_t*>(added.relative.data());
+        if (nameStart > 0) {
+            std::copy_n(reinterpret_cast<const char16_t*>(prefix.constData()), prefix.size(), units);
+            units[prefix.size()] = u'/';
         }
-        added.nameStart = added.relative.size();
-        appendDecodedFileName(added.relative, name, length);
+        added.nameStart = nameStart;
+        added.relative.truncate(nameStart + decodeFileNameInto(units + nameStart, name, length));
         added.isFolder = isFolder;
         added.leadsToFolder = isFolder;
         if (out.kinds && (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)) {

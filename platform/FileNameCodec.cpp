@@ -111,18 +111,6 @@ char16_t* decodeInto(char16_t* out, const char* bytes, qsizetype size)
     return out;
 }
 
-void appendDecoded(QString& result, const char* bytes, qsizetype size)
-{
-    if (isAscii(bytes, size)) {
-        result.append(QLatin1String(bytes, size));
-        return;
-    }
-    const qsizetype start = result.size();
-    result.resize(start + size);
-    char16_t* const begin = reinterpret_cast<char16_t*>(result.data()) + start;
-    result.truncate(start + (decodeInto(begin, bytes, size) - begin));
-}
-
 QString decode(const char* bytes, qsizetype size)
 {
     if (isAscii(bytes, size)) {
@@ -166,9 +154,9 @@ QString decodeFileName(const char* bytes)
     return bytes ? decode(bytes, qsizetype(std::strlen(bytes))) : QString();
 }
 
-void appendDecodedFileName(QString& out, const char* bytes, qsizetype size)
+qsizetype decodeFileNameInto(char16_t* out, const char* bytes, qsizetype size)
 {
-    appendDecoded(out, bytes, size);
+    return decodeInto(out, bytes, size) - out;
 }
 
 #ifdef __SSE2__

@@ -14,9 +14,10 @@ QString decodeFileName(const QByteArray& bytes);
 QString decodeFileName(const char* bytes);
 QByteArray encodeFileName(const QString& name);
 
-// Decodes size bytes onto the end of out, saving the walk of a large folder
-// one string per entry.
-void appendDecodedFileName(QString& out, const char* bytes, qsizetype size);
+// Decodes size bytes into out, which has room for size units (a name never
+// decodes to more units than it has bytes), and returns how many it wrote:
+// the walk writes each entry's path into one string made at its full size.
+qsizetype decodeFileNameInto(char16_t* out, const char* bytes, qsizetype size);
 
 // Copies the code units of TEXT to OUT as bytes for as long as each lies in
 // LOWEST..HIGHEST (both ASCII) and is not EXCLUDED, and returns how many it
