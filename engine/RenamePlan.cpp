@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <numeric>
+#include <optional>
 
 namespace velno {
 
@@ -69,47 +71,48 @@ std::vector<MoveStep> orderMoves(const std::vector<int>& baseOrder, const std::v
 
 namespace {
 
-// Where the last component of a relative path begins. Inline: the review
-// asks it of every row twice or more, and the names are short.
-qsizetype lastComponentAt(QStringView relativePath)
+constexpr std::uint64_t kMultiplier = 0x9e3779b97f4a7c15ULL;
+
+// Four units from AT, the first in the low bits whatever the byte order.
+std::uint64_t fourUnitsAt(const char16_t* at)
 {
-    qsizetype at = relativePath.size();
-    while (at > 0 && relativePath[at - 1] != u'/') {
-        --at;
+    return std::uint64_t(at[0]) | std::uint64_t(at[1]) << 16 | std::uint64_t(at[2]) << 32
+        | std::uint64_t(at[3]) << 48;
+}
+
+// Names and folders are short: compared in place, four units at a time,
+// the last four overlapping the word before.
+[[gnu::always_inline]] inline bool sameUnits(const char16_t* a, const char16_t* b, qsizetype size)
+{
+    if (size < 4) {
+        for (qsizetype i = 0; i < size; ++i) {
+            if (a[i] != b[i]) {
+                return false;
+            }
+        }
+        return true;
     }
-    return at;
-}
-
-bool beginsWithDot(const QString& relativePath)
-{
-    const qsizetype at = lastComponentAt(relativePath);
-    return at < relativePath.size() && relativePath[at] == u'.';
-}
-
-// The rows of the list, by renaming index, as the review sees them.
-struct ReviewRows
-{
-    explicit ReviewRows(RenamedPathPairContainer& list)
-        : count(list.count())
-        , fileSystems(list.fileSystemRules())
-    {
-        pairs.reserve(std::size_t(count));
-        for (int i = 0; i < count; ++i) {
-            pairs.push_back(list.pathPairAtRenamingIndex(i));
+    const qsizetype last = size - 4;
+    for (qsizetype i = 0; i < last; i += 4) {
+        if (fourUnitsAt(a + i) != fourUnitsAt(b + i)) {
+            return false;
         }
     }
+    return fourUnitsAt(a + last) == fourUnitsAt(b + last);
+}
 
-    int count;
-    std::vector<RenamedPathPair*> pairs;
-    // What destinationKey compares by: the preview's own rules.
-    FileSystemRulesCache& fileSystems;
-};
+const char16_t* unitsOf(const QString& text)
+{
+    return QStringView(text).utf16();
+}
 
 // The rows' paths compared as destinationKey compares them, without making
 // the path of every row (on a big list that was most of the review's
 // cost): a key is the row's folder, numbered, with its last component as
 // the folder's rules compare it. Rows come folder by folder, so a folder is
-// made and looked up only when it changes from one row to the next.
+// made and looked up only when it changes from one row to the next. Where
+// case matters (the usual file systems), a key is a hash over the name's
+// own units and names compare as they stand: nothing is copied.
 class PathKeys
 {
 public:
@@ -117,353 +120,532 @@ public:
         : myFileSystems(fileSystems)
     { }
 
+    // The name's units stay in the row's own string: comparing two keys
+    // looks at no row again.
     struct Key
     {
         std::uint64_t hash;
-        int folder;
-        // Where the last component begins in the relative path.
-        int nameAt;
+        const char16_t* name;
+        std::int32_t size;
+        std::int32_t folder;
     };
 
-    Key keyOf(const QString& directory, const QString& relative)
+    // NAMEAT: where the last component of RELATIVE begins (after its last
+    // "/"); NAMEHASH its nameHash, when known.
+    [[gnu::always_inline]] Key keyOf(const QString& directory, const QString& relative, qsizetype nameAt,
+        std::optional<std::uint64_t> knownNameHash = std::nullopt)
     {
-        const qsizetype nameAt = lastComponentAt(relative);
-        const QStringView name = QStringView(relative).mid(nameAt);
-        enterFolder(directory, QStringView(relative).left(std::max<qsizetype>(nameAt - 1, 0)));
-        const FileSystemRules& rules = myFolderRules[std::size_t(myFolder)];
-        const std::uint64_t nameHash
-            = rules.isCaseInsensitive() ? hashOf(rules.comparisonKey(name.toString())) : hashOf(name);
-        return { (nameHash ^ std::uint64_t(myFolder)) * 0x9e3779b97f4a7c15ULL, myFolder, int(nameAt) };
+        const char16_t* units = unitsOf(relative);
+        const qsizetype parentSize = std::max<qsizetype>(nameAt - 1, 0);
+        // Rows of one folder share their directory's string.
+        if (directory.constData() != myLastDirectory.constData() || directory.size() != myLastDirectory.size()
+            || parentSize != myLastParent.size() || !sameUnits(units, unitsOf(myLastParent), parentSize)
+            || myFolder < 0) {
+            enterFolder(directory, QStringView(relative).first(parentSize));
+        }
+        const QStringView name = QStringView(relative).sliced(nameAt);
+        const std::uint64_t hashOfName = myFolderFolds ? foldedHash(name)
+            : knownNameHash                            ? *knownNameHash
+                                                       : nameHash(name);
+        const std::uint64_t hash = (hashOfName + std::uint64_t(myFolder)) * kMultiplier;
+        return { hash ^ (hash >> 29), name.utf16(), std::int32_t(name.size()), myFolder };
     }
 
-    bool sameKey(const Key& a, const QString& relativeA, const Key& b, const QString& relativeB) const
+    // The same for a name in the folder of the last key made.
+    [[gnu::always_inline]] Key keyInLastFolder(const QString& relative, qsizetype nameAt)
+    {
+        const QStringView name = QStringView(relative).sliced(nameAt);
+        const std::uint64_t hash
+            = ((myFolderFolds ? foldedHash(name) : nameHash(name)) + std::uint64_t(myFolder)) * kMultiplier;
+        return { hash ^ (hash >> 29), name.utf16(), std::int32_t(name.size()), myFolder };
+    }
+
+    [[gnu::always_inline]] bool sameKey(const Key& a, const Key& b) const
     {
         if (a.hash != b.hash || a.folder != b.folder) {
             return false;
         }
-        const QStringView nameA = QStringView(relativeA).mid(a.nameAt);
-        const QStringView nameB = QStringView(relativeB).mid(b.nameAt);
-        const FileSystemRules& rules = myFolderRules[std::size_t(a.folder)];
-        if (!rules.isCaseInsensitive()) {
-            return nameA == nameB;
+        if (!myFolders[std::size_t(a.folder)].isCaseInsensitive()) {
+            return a.size == b.size && sameUnits(a.name, b.name, a.size);
         }
-        return rules.comparisonKey(nameA.toString()) == rules.comparisonKey(nameB.toString());
+        return folded(a.folder, QStringView(a.name, a.size)) == folded(a.folder, QStringView(b.name, b.size));
     }
 
 private:
-    // Four characters at a time: names are short, and a character at a
-    // time was most of a key's cost.
-    static std::uint64_t hashOf(QStringView text)
+    QString folded(int folder, QStringView name) const
     {
-        const char16_t* at = text.utf16();
-        qsizetype left = text.size();
-        std::uint64_t hash = 0xcbf29ce484222325ULL ^ std::uint64_t(left);
-        const auto mix = [&hash](std::uint64_t word) {
-            hash = (hash ^ word) * 0x9e3779b97f4a7c15ULL;
-            hash ^= hash >> 29;
-        };
-        for (; left >= 4; left -= 4, at += 4) {
-            std::uint64_t word;
-            std::memcpy(&word, at, sizeof word);
-            mix(word);
-        }
-        if (left > 0) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, at, std::size_t(left) * sizeof(char16_t));
-            mix(word);
-        }
-        return hash;
+        return myFolders[std::size_t(folder)].comparisonKey(name.toString());
+    }
+
+    [[gnu::noinline]] std::uint64_t foldedHash(QStringView name) const
+    {
+        const QString key = folded(myFolder, name);
+        return nameHash(key);
     }
 
     // The folder the way destinationKey finds it: the parent of the joined
     // path, so that every spelling of one folder as directory plus relative
     // part gets one number.
-    void enterFolder(const QString& directory, QStringView parent)
+    [[gnu::noinline]] void enterFolder(const QString& directory, QStringView parent)
     {
-        // Rows of one folder share their directory's string: its data is
-        // compared only when it is another string.
-        const bool sameDirectory = (directory.constData() == myLastDirectory.constData()
-                                       && directory.size() == myLastDirectory.size())
-            || directory == myLastDirectory;
-        if (myFolder >= 0 && sameDirectory && parent == myLastParent) {
+        const bool sameFolder = myFolder >= 0 && directory == myLastDirectory && parent == myLastParent;
+        // Kept, so that the next row's directory can be compared by its data.
+        myLastDirectory = directory;
+        if (sameFolder) {
             return;
         }
-        myLastDirectory = directory;
         myLastParent = parent.toString();
         const QString folder
             = myLastParent.isEmpty() ? directory : stringByAppendingPathComponent(directory, myLastParent);
         const auto known = myFolderNumbers.constFind(folder);
         if (known != myFolderNumbers.cend()) {
             myFolder = known.value();
-            return;
+        } else {
+            myFolder = int(myFolders.size());
+            myFolderNumbers.insert(folder, myFolder);
+            myFolders.push_back(myFileSystems.rulesForFolder(folder));
         }
-        myFolder = int(myFolderRules.size());
-        myFolderNumbers.insert(folder, myFolder);
-        myFolderRules.push_back(myFileSystems.rulesForFolder(folder));
+        myFolderFolds = myFolders[std::size_t(myFolder)].isCaseInsensitive();
     }
 
     FileSystemRulesCache& myFileSystems;
     QHash<QString, int> myFolderNumbers;
-    std::vector<FileSystemRules> myFolderRules;
+    std::vector<FileSystemRules> myFolders;
     QString myLastDirectory;
     QString myLastParent;
     int myFolder = -1;
+    bool myFolderFolds = false;
 };
 
-// An open-addressing table of rows by the hash of a key; keys that share a
-// hash are told apart by the caller.
+using Key = PathKeys::Key;
+
+// An open-addressing table of rows by the hash of a key: slots of eight
+// bytes (the hash's low half, the row), so that the table of a list of
+// 100,000 rows fits a core's own cache. Keys that share a hash are told
+// apart by the caller.
 class RowsByKey
 {
 public:
-    explicit RowsByKey(int expected)
+    RowsByKey() = default;
+
+    explicit RowsByKey(std::size_t expected)
     {
         std::size_t size = 16;
         myShift = 60;
-        while (size < std::size_t(expected) * 2) {
+        while (size < expected * 2) {
             size *= 2;
             --myShift;
         }
-        mySlots.assign(size, Slot { 0, -1 });
+        // Zeroed: every slot free.
+        mySlots.resize(size);
     }
 
-    // The first row whose key SAME says is the key, or else ROW is put in
-    // and -1 returned.
-    template <typename Same> int findOrInsert(std::uint64_t hash, int row, Same&& same)
+    // The row stored under a key that SAME says is HASH's, or else ROW is
+    // stored (when it is one) and -1 returned.
+    template <typename Same>
+    [[gnu::always_inline]] int findOrInsert(std::uint64_t hash, int row, Same&& same)
     {
-        // The high bits of a multiplicative hash: the low ones of names that
-        // differ in their last characters cluster.
-        for (std::size_t at = (hash * 0x9e3779b97f4a7c15ULL) >> myShift;;
-             at = (at + 1) & (mySlots.size() - 1)) {
+        const auto tag = std::uint32_t(hash);
+        for (std::size_t at = hash >> myShift;; at = (at + 1) & (mySlots.size() - 1)) {
             Slot& slot = mySlots[at];
-            if (slot.row < 0) {
+            if (slot.rowPlusOne == 0) {
                 if (row >= 0) {
-                    slot = { hash, row };
+                    slot = { tag, row + 1 };
                 }
                 return -1;
             }
-            if (slot.hash == hash && same(slot.row)) {
-                return slot.row;
+            if (slot.tag == tag && same(slot.rowPlusOne - 1)) {
+                return slot.rowPlusOne - 1;
             }
         }
     }
 
-    template <typename Same> int find(std::uint64_t hash, Same&& same)
+    template <typename Same> [[gnu::always_inline]] int find(std::uint64_t hash, Same&& same)
     {
         return findOrInsert(hash, -1, same);
     }
 
+    // Stores ROW, or where SAME finds its key stored, keeps the lower row:
+    // rows may come in any order.
+    template <typename Same>
+    [[gnu::always_inline]] void insertKeepingLowest(std::uint64_t hash, int row, Same&& same)
+    {
+        const auto tag = std::uint32_t(hash);
+        for (std::size_t at = hash >> myShift;; at = (at + 1) & (mySlots.size() - 1)) {
+            Slot& slot = mySlots[at];
+            if (slot.rowPlusOne == 0) {
+                slot = { tag, row + 1 };
+                return;
+            }
+            if (slot.tag == tag && same(slot.rowPlusOne - 1)) {
+                slot.rowPlusOne = std::min(slot.rowPlusOne, row + 1);
+                return;
+            }
+        }
+    }
+
     // A big table misses the cache at nearly every row: the slot of a row
     // a few ahead is asked for early.
-    void prefetch(std::uint64_t hash) const
-    {
-        __builtin_prefetch(&mySlots[(hash * 0x9e3779b97f4a7c15ULL) >> myShift]);
-    }
+    void prefetch(std::uint64_t hash) const { __builtin_prefetch(&mySlots[hash >> myShift]); }
 
 private:
     struct Slot
     {
-        std::uint64_t hash;
-        int row;
+        std::uint32_t tag;
+        std::int32_t rowPlusOne;
     };
     std::vector<Slot> mySlots;
     int myShift = 60;
 };
 
-// Whether a row refused as existing may yet be freed by a row that moves.
-bool mayBeFreed(const RenamedPathPair& pair)
-{
-    return pair.pathPairState() == PPS_EXIST && !beginsWithDot(pair.relativeDestinationPath());
-}
+constexpr std::size_t kAhead = 8;
 
-// The key of every row's new name that the review compares: rows that
-// would move, and rows refused as existing, which go into REFUSED (folder
-// -1 for the others). Both passes share them.
-std::vector<PathKeys::Key> destinationKeysOf(
-    const ReviewRows& rows, PathKeys& keys, std::vector<int>& refused)
+// Where a row stands in the review.
+enum Status : std::uint8_t
 {
-    std::vector<PathKeys::Key> destinationKeys(std::size_t(rows.count), PathKeys::Key { 0, -1, 0 });
-    for (int i = 0; i < rows.count; ++i) {
-        const RenamedPathPair& pair = *rows.pairs[std::size_t(i)];
-        const bool mayBe = mayBeFreed(pair);
-        if (mayBe) {
-            refused.push_back(i);
-        }
-        if (mayBe || pair.actualRenaming()) {
-            destinationKeys[std::size_t(i)]
-                = keys.keyOf(pair.currentDirectoryPath(), pair.relativeDestinationPath());
-        }
-    }
-    return destinationKeys;
-}
+    // Neither ticked nor refused as existing: the review leaves it.
+    Still,
+    // Ticked: it moves unless it is a duplicate.
+    Ticked,
+    // Refused as existing with a holder, not yet settled.
+    Unknown,
+    OnPath,
+    // Refused as existing and freed: its chain of holders ends at a row
+    // that moves, or closes into a cycle, which moves as a whole.
+    Freed,
+    // Refused as existing, and so it stays.
+    Stays,
+};
 
-// For each row refused as existing, the row whose item holds its new name
-// (-1 where no row's does).
-std::vector<int> holdersOfNewNames(const ReviewRows& rows, PathKeys& keys,
-    const std::vector<PathKeys::Key>& destinationKeys, const std::vector<int>& refused)
+// Settles every Unknown row of STATUS: along its holders to a row that
+// moves (Ticked or Freed) or does not (any other). HELD, when given, marks
+// the holder of every freed row; true when two freed rows share one.
+bool settleChains(
+    std::vector<Status>& status, const std::vector<int>& holders, std::vector<std::uint8_t>* held = nullptr)
 {
-    std::vector<PathKeys::Key> sourceKeys;
-    sourceKeys.reserve(std::size_t(rows.count));
-    RowsByKey rowOfSource(rows.count);
-    for (int i = 0; i < rows.count; ++i) {
-        const RenamedPathPair& pair = *rows.pairs[std::size_t(i)];
-        sourceKeys.push_back(keys.keyOf(pair.currentDirectoryPath(), pair.relativeSourcePath()));
-    }
-    constexpr int ahead = 8;
-    for (int i = 0; i < rows.count; ++i) {
-        if (i + ahead < rows.count) {
-            rowOfSource.prefetch(sourceKeys[std::size_t(i + ahead)].hash);
-        }
-        const RenamedPathPair& pair = *rows.pairs[std::size_t(i)];
-        // A source listed twice keeps its first row.
-        rowOfSource.findOrInsert(sourceKeys[std::size_t(i)].hash, i, [&](int other) {
-            const RenamedPathPair& o = *rows.pairs[std::size_t(other)];
-            return keys.sameKey(sourceKeys[std::size_t(i)], pair.relativeSourcePath(),
-                sourceKeys[std::size_t(other)], o.relativeSourcePath());
-        });
-    }
-    std::vector<int> holders(std::size_t(rows.count), -1);
-    for (std::size_t r = 0; r < refused.size(); ++r) {
-        if (r + std::size_t(ahead) < refused.size()) {
-            rowOfSource.prefetch(destinationKeys[std::size_t(refused[r + std::size_t(ahead)])].hash);
-        }
-        const int i = refused[r];
-        const RenamedPathPair& pair = *rows.pairs[std::size_t(i)];
-        const PathKeys::Key& key = destinationKeys[std::size_t(i)];
-        const int holder = rowOfSource.find(key.hash, [&](int other) {
-            const RenamedPathPair& o = *rows.pairs[std::size_t(other)];
-            return keys.sameKey(
-                key, pair.relativeDestinationPath(), sourceKeys[std::size_t(other)], o.relativeSourcePath());
-        });
-        if (holder != i) {
-            holders[std::size_t(i)] = holder;
-        }
-    }
-    return holders;
-}
-
-// Which rows refused as existing become renamable: those whose chain of
-// holders ends at a row that moves, or closes into a cycle. refused rows
-// never move.
-std::vector<bool> freedRows(
-    const ReviewRows& rows, const std::vector<int>& holders, const std::vector<bool>& refused)
-{
-    enum Status : std::uint8_t
-    {
-        Unknown,
-        OnPath,
-        Moves,
-        Stays
-    };
-    std::vector<Status> status(std::size_t(rows.count), Unknown);
-    const auto statusOf = [&](int i) {
-        if (refused[std::size_t(i)]) {
-            return Stays;
-        }
-        if (status[std::size_t(i)] != Unknown) {
-            return status[std::size_t(i)];
-        }
-        if (rows.pairs[std::size_t(i)]->actualRenaming()) {
-            return Moves;
-        }
-        return holders[std::size_t(i)] >= 0 ? Unknown : Stays;
-    };
-    std::vector<bool> freed(std::size_t(rows.count), false);
-    std::vector<int> path;
-    for (int start = 0; start < rows.count; ++start) {
-        if (holders[std::size_t(start)] < 0 || statusOf(start) != Unknown) {
+    bool shared = false;
+    for (std::size_t start = 0; start < status.size(); ++start) {
+        if (status[start] != Unknown) {
             continue;
         }
-        path.clear();
-        int at = start;
-        Status end = Unknown;
-        while ((end = statusOf(at)) == Unknown) {
+        int at = int(start);
+        while (status[std::size_t(at)] == Unknown) {
             status[std::size_t(at)] = OnPath;
-            path.push_back(at);
             at = holders[std::size_t(at)];
         }
-        // Back at a row of this walk: a cycle, which moves as a whole.
-        const Status result = end == Stays ? Stays : Moves;
-        for (const int i : path) {
-            status[std::size_t(i)] = result;
-            freed[std::size_t(i)] = result == Moves;
+        const Status end = status[std::size_t(at)];
+        const Status result = end == Ticked || end == Freed || end == OnPath ? Freed : Stays;
+        // The walk again, settling each row of it.
+        for (at = int(start); status[std::size_t(at)] == OnPath; at = holders[std::size_t(at)]) {
+            status[std::size_t(at)] = result;
+            if (held && result == Freed) {
+                std::uint8_t& mark = (*held)[std::size_t(holders[std::size_t(at)])];
+                shared = shared || mark != 0;
+                mark = 1;
+            }
         }
     }
-    return freed;
+    return shared;
 }
 
-// Rows that would move (ticked or freed) and share a new name, each with
-// the row it is related to: the first row wanting the name to the second,
-// the others to the first.
-QHash<int, int> duplicateRows(const ReviewRows& rows, const PathKeys& keys,
-    const std::vector<PathKeys::Key>& destinationKeys, const std::vector<bool>& freed)
+// One review of the list, pass by pass.
+class Review
 {
-    std::vector<int> moving;
-    moving.reserve(std::size_t(rows.count));
-    for (int i = 0; i < rows.count; ++i) {
-        const RenamedPathPair& pair = *rows.pairs[std::size_t(i)];
-        if (pair.actualRenaming() || (i < int(freed.size()) && freed[std::size_t(i)])) {
-            moving.push_back(i);
+public:
+    explicit Review(RenamedPathPairContainer& list)
+        : myPairs(list.pathPairsInRenamingOrder())
+        , myCount(myPairs.size())
+        , myKeys(list.fileSystemRules())
+        , myStatus(myCount, Still)
+        , myDestinationKeys(std::make_unique_for_overwrite<Key[]>(myCount))
+    { }
+
+    // The new name of every row that is ticked or refused as existing, and
+    // (from the first row that may be freed on, which is when chains are
+    // looked for) every old name, filed by the rows that have it. A row
+    // that may be freed looks for its holder a few rows later, while its
+    // names are still in the cache (a shifted series finds each there);
+    // the rest look when every old name is filed.
+    void keyRows()
+    {
+        myTicked.reserve(myCount);
+        myRefused.reserve(myCount);
+        Key* const destinationKeys = myDestinationKeys.get();
+        for (std::size_t i = 0; i < myCount; ++i) {
+            const RenamedPathPair& pair = *myPairs[i];
+            if (mySourceKeys) {
+                fileSource(i);
+                // Its holder compares this old name a few rows on.
+                __builtin_prefetch(pair.relativeSourcePath().constData());
+                for (; myLooked < myRefused.size() && std::size_t(myRefused[myLooked]) + kAhead <= i; ++myLooked) {
+                    if (!lookUpHolder(std::size_t(myRefused[myLooked]))) {
+                        myLookAgain.push_back(myRefused[myLooked]);
+                    }
+                }
+            }
+            const bool exists = pair.pathPairState() == PPS_EXIST;
+            const bool ticked = pair.actualRenaming();
+            if (!ticked && !exists) {
+                continue;
+            }
+            const QString& destination = pair.relativeDestinationPath();
+            const qsizetype nameAt = pair.destinationNameAt();
+            // Right after its own old name, in the same folder.
+            destinationKeys[i] = mySourceKeys && pair.destinationInSourceFolder()
+                ? myKeys.keyInLastFolder(destination, nameAt)
+                : myKeys.keyOf(pair.currentDirectoryPath(), destination, nameAt);
+            if (ticked) {
+                myStatus[i] = Ticked;
+                myTicked.push_back(int(i));
+            }
+            if (exists && (nameAt >= destination.size() || destination[nameAt] != u'.')) {
+                myRefused.push_back(int(i));
+                if (!mySourceKeys) {
+                    mySourceKeys = std::make_unique_for_overwrite<Key[]>(myCount);
+                    myRowOfSource = RowsByKey(myCount);
+                    myHolders.assign(myCount, -1);
+                    for (std::size_t before = 0; before <= i; ++before) {
+                        fileSource(before);
+                    }
+                }
+                myRowOfSource.prefetch(destinationKeys[i].hash);
+            }
         }
     }
-    RowsByKey firstWithKey(int(moving.size()));
-    QHash<int, int> duplicates;
-    constexpr std::size_t ahead = 8;
-    for (std::size_t m = 0; m < moving.size(); ++m) {
-        if (m + ahead < moving.size()) {
-            firstWithKey.prefetch(destinationKeys[std::size_t(moving[m + ahead])].hash);
+
+    // The rows that may be freed and have not found their holder yet look
+    // for it; then which of them are freed.
+    void findHolders()
+    {
+        if (myRefused.empty()) {
+            return;
         }
-        const int i = moving[m];
-        const RenamedPathPair& pair = *rows.pairs[std::size_t(i)];
-        const PathKeys::Key& key = destinationKeys[std::size_t(i)];
-        const int first = firstWithKey.findOrInsert(key.hash, i, [&](int other) {
-            const RenamedPathPair& o = *rows.pairs[std::size_t(other)];
-            return keys.sameKey(key, pair.relativeDestinationPath(), destinationKeys[std::size_t(other)],
-                o.relativeDestinationPath());
+        for (; myLooked < myRefused.size(); ++myLooked) {
+            lookUpHolder(std::size_t(myRefused[myLooked]));
+        }
+        for (const int i : myLookAgain) {
+            lookUpHolder(std::size_t(i));
+        }
+        myHeld.assign(myCount, 0);
+        myHolderShared = settleChains(myStatus, myHolders, &myHeld);
+        myAnyFreed = std::find(myStatus.begin(), myStatus.end(), Freed) != myStatus.end();
+    }
+
+    // Rows that would move (ticked or freed) and share a new name, each
+    // related to another: the first row wanting the name to the second, the
+    // others to the first. A freed row's new name is its holder's old name,
+    // so freed rows share one exactly when they share their holder, and a
+    // ticked row shares it when its new name is that holder's old name;
+    // ticked rows whose new name is no row's old name meet in a table of
+    // their own.
+    void findDuplicates()
+    {
+        myRelated.assign(myCount, -1);
+        myDuplicate.assign(myCount, 0);
+        myFirstTicked = RowsByKey(myTicked.size());
+        if (!myAnyFreed) {
+            const Key* const destinationKeys = myDestinationKeys.get();
+            for (std::size_t t = 0; t < myTicked.size(); ++t) {
+                if (t + kAhead < myTicked.size()) {
+                    myFirstTicked.prefetch(destinationKeys[std::size_t(myTicked[t + kAhead])].hash);
+                }
+                const auto i = std::size_t(myTicked[t]);
+                if (const int first = firstTickedWithNewNameOf(i); first >= 0) {
+                    pairUp(first, i);
+                }
+            }
+            return;
+        }
+        if (!myHolderShared && eachHolderHeldForOneRow()) {
+            // No two freed rows share a new name, nor does a ticked row
+            // with one; ticked rows may yet share one that is no old name.
+            for (std::size_t t = 0; t < myTicked.size(); ++t) {
+                const auto i = std::size_t(myTicked[t]);
+                if (myTickedHolders[t] < 0) {
+                    if (const int first = firstTickedWithNewNameOf(i); first >= 0) {
+                        pairUp(first, i);
+                    }
+                }
+            }
+        } else {
+            pairUpInRenamingOrder();
+        }
+        if (myAnyDuplicate) {
+            // A chain whose holder is a duplicate does not move after all.
+            for (std::size_t i = 0; i < myCount; ++i) {
+                if (myStatus[i] == Freed || myStatus[i] == Stays) {
+                    myStatus[i] = Unknown;
+                }
+                if (myDuplicate[i] != 0) {
+                    myStatus[i] = Stays;
+                }
+            }
+            settleChains(myStatus, myHolders);
+        }
+    }
+
+    void pairUpInRenamingOrder()
+    {
+        // The first row that moves onto each holder's old name.
+        std::vector<int> firstOnto(myCount, -1);
+        const Status* const status = myStatus.data();
+        const int* const holders = myHolders.data();
+        for (std::size_t i = 0; i < myCount; ++i) {
+            int holder;
+            if (status[i] == Freed) {
+                holder = holders[i];
+            } else if (status[i] == Ticked) {
+                holder = rowWithOldNameOf(i);
+                if (holder < 0) {
+                    if (const int first = firstTickedWithNewNameOf(i); first >= 0) {
+                        pairUp(first, i);
+                    }
+                    continue;
+                }
+            } else {
+                continue;
+            }
+            int& first = firstOnto[std::size_t(holder)];
+            if (first < 0) {
+                first = int(i);
+            } else {
+                pairUp(first, i);
+            }
+        }
+    }
+
+    void apply(RenamedPathPairContainer& list)
+    {
+        const Status* const status = myStatus.data();
+        const std::uint8_t* const duplicate = myDuplicate.data();
+        int* const related = myRelated.data();
+        for (std::size_t i = 0; i < myCount; ++i) {
+            if (duplicate[i] != 0) {
+                myPairs[i]->setPathPairStateToDuplicate();
+            } else if (status[i] == Freed) {
+                myPairs[i]->setDestinationFreedByRun();
+                related[i] = myHolders[i];
+            }
+        }
+        list.setRelatedRows(std::move(myRelated));
+    }
+
+private:
+    // Keys row I's old name and files it (a name listed twice keeps its
+    // first row).
+    [[gnu::always_inline]] void fileSource(std::size_t i)
+    {
+        const RenamedPathPair& pair = *myPairs[i];
+        const Key key = myKeys.keyOf(
+            pair.currentDirectoryPath(), pair.relativeSourcePath(), pair.sourceNameAt(), pair.sourceNameHash());
+        mySourceKeys[i] = key;
+        myRowOfSource.insertKeepingLowest(key.hash, int(i), [&](int other) __attribute__((always_inline)) {
+            return myKeys.sameKey(key, mySourceKeys[std::size_t(other)]);
         });
-        if (first < 0) {
-            continue;
-        }
-        duplicates.insert(first, duplicates.value(first, i));
-        duplicates.insert(i, first);
     }
-    return duplicates;
-}
+
+    // Row I's holder: the row whose item holds its new name (the first row
+    // of that old name), if that is another row. False when no row filed so
+    // far has that old name.
+    [[gnu::always_inline]] bool lookUpHolder(std::size_t i)
+    {
+        const int holder = rowWithOldNameOf(i);
+        if (holder < 0) {
+            return false;
+        }
+        if (holder != int(i)) {
+            myHolders[i] = holder;
+            if (myStatus[i] == Still) {
+                myStatus[i] = Unknown;
+            }
+        }
+        return true;
+    }
+
+    // The first row whose old name is row I's new name, or -1.
+    [[gnu::always_inline]] int rowWithOldNameOf(std::size_t i)
+    {
+        const Key& key = myDestinationKeys[i];
+        return myRowOfSource.find(key.hash, [&](int other) __attribute__((always_inline)) {
+            return myKeys.sameKey(key, mySourceKeys[std::size_t(other)]);
+        });
+    }
+
+    // The first ticked row (of those asked) with row I's new name, or -1
+    // when it is row I.
+    [[gnu::always_inline]] int firstTickedWithNewNameOf(std::size_t i)
+    {
+        const Key& key = myDestinationKeys[i];
+        return myFirstTicked.findOrInsert(key.hash, int(i), [&](int other) __attribute__((always_inline)) {
+            return myKeys.sameKey(key, myDestinationKeys[std::size_t(other)]);
+        });
+    }
+
+    // Whether no ticked row's new name is the old name of a holder of a
+    // freed row, or of another ticked row's; keeps each ticked row's row of
+    // that old name.
+    bool eachHolderHeldForOneRow()
+    {
+        myTickedHolders.resize(myTicked.size());
+        for (std::size_t t = 0; t < myTicked.size(); ++t) {
+            const int holder = rowWithOldNameOf(std::size_t(myTicked[t]));
+            myTickedHolders[t] = holder;
+            if (holder >= 0) {
+                if (myHeld[std::size_t(holder)] != 0) {
+                    return false;
+                }
+                myHeld[std::size_t(holder)] = 1;
+            }
+        }
+        return true;
+    }
+
+    void pairUp(int first, std::size_t i)
+    {
+        myAnyDuplicate = true;
+        if (myDuplicate[std::size_t(first)] == 0) {
+            myDuplicate[std::size_t(first)] = 1;
+            myRelated[std::size_t(first)] = int(i);
+        }
+        myDuplicate[i] = 1;
+        myRelated[i] = first;
+    }
+
+    const std::vector<RenamedPathPair*> myPairs;
+    const std::size_t myCount;
+    PathKeys myKeys;
+    std::vector<Status> myStatus;
+    std::unique_ptr<Key[]> myDestinationKeys;
+    std::unique_ptr<Key[]> mySourceKeys;
+    RowsByKey myRowOfSource;
+    std::vector<int> myTicked;
+    std::vector<int> myRefused;
+    std::vector<int> myHolders;
+    // Rows that may be freed: how many looked for their holder in keyRows,
+    // and those that found none there.
+    std::size_t myLooked = 0;
+    std::vector<int> myLookAgain;
+    bool myAnyFreed = false;
+    // Rows held for a freed row (then also for a ticked one), and whether
+    // two freed rows share a holder.
+    std::vector<std::uint8_t> myHeld;
+    bool myHolderShared = false;
+    std::vector<int> myTickedHolders;
+    RowsByKey myFirstTicked;
+    std::vector<int> myRelated;
+    std::vector<std::uint8_t> myDuplicate;
+    bool myAnyDuplicate = false;
+};
 
 } // namespace
 
 void RenamePlan::review(RenamedPathPairContainer& list)
 {
-    const ReviewRows rows(list);
-    for (int i = 0; i < rows.count; ++i) {
-        list.setRelatedRow(i, -1);
-    }
-    PathKeys keys(rows.fileSystems);
-    std::vector<int> refusedAsExisting;
-    const std::vector<PathKeys::Key> destinationKeys = destinationKeysOf(rows, keys, refusedAsExisting);
-    // Chains are looked for only when some row is refused as existing.
-    const std::vector<int> holders = refusedAsExisting.empty()
-        ? std::vector<int>()
-        : holdersOfNewNames(rows, keys, destinationKeys, refusedAsExisting);
-    std::vector<bool> refused(std::size_t(rows.count), false);
-    std::vector<bool> freed = holders.empty() ? std::vector<bool>() : freedRows(rows, holders, refused);
-    const QHash<int, int> duplicates = duplicateRows(rows, keys, destinationKeys, freed);
-    if (!duplicates.isEmpty() && !holders.empty()) {
-        // A chain whose holder is a duplicate does not move after all.
-        for (auto it = duplicates.cbegin(); it != duplicates.cend(); ++it) {
-            refused[std::size_t(it.key())] = true;
-        }
-        freed = freedRows(rows, holders, refused);
-    }
-    for (auto it = duplicates.cbegin(); it != duplicates.cend(); ++it) {
-        rows.pairs[std::size_t(it.key())]->setPathPairStateToDuplicate();
-        list.setRelatedRow(it.key(), it.value());
-    }
-    for (int i = 0; i < int(freed.size()); ++i) {
-        if (freed[std::size_t(i)] && !duplicates.contains(i)) {
-            rows.pairs[std::size_t(i)]->setDestinationFreedByRun();
-            list.setRelatedRow(i, holders[std::size_t(i)]);
-        }
-    }
+    Review review(list);
+    review.keyRows();
+    review.findHolders();
+    review.findDuplicates();
+    review.apply(list);
 }
 
 std::vector<MoveStep> RenamePlan::runSteps(const RenamedPathPairContainer& list)

@@ -38,6 +38,8 @@ void checkAnyPath(const QString& path)
     VELNO_FUZZ_CHECK(pathExtension(path) == pathExtension(name));
     const QString parent = stringByDeletingLastPathComponent(path);
     VELNO_FUZZ_CHECK(parent.size() <= path.size());
+    // The word-at-a-time scan finds the slash a unit-at-a-time one does.
+    VELNO_FUZZ_CHECK(afterLastSlash(path) == path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 // A path with no empty component: the parts come back, and joining them

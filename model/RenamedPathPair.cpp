@@ -77,6 +77,8 @@ bool differBeyondLetterCase(const QString& a, const QString& b)
 RenamedPathPair::RenamedPathPair(const QString& relativeSourcePath, const QString& directory)
     : myStrCurrentDirectoryPath(directory)
     , myStrRelativeSourcePath(relativeSourcePath)
+    , mySourceNameAt(afterLastSlash(relativeSourcePath))
+    , mySourceNameHash(nameHash(QStringView(relativeSourcePath).sliced(mySourceNameAt)))
 { }
 
 QString RenamedPathPair::absoluteSourcePath() const
@@ -101,6 +103,8 @@ PathPairState RenamedPathPair::setDestinationLastPathComponent(
     const QString component = asStoredOnDisk(proposed);
     if (holdsInvalidCharacter(component)) {
         myStrRelativeDestinationPath.clear();
+        myDestinationNameAt = 0;
+        myBDestinationInSourceFolder = false;
         myPpsState = PPS_INVALID_CHARACTER;
         myRefusal.reset();
         myBActualRenaming = false;
@@ -111,6 +115,18 @@ PathPairState RenamedPathPair::setDestinationLastPathComponent(
     myStrRelativeDestinationPath = component.isEmpty()
         ? QString()
         : stringByReplacingLastPathComponent(myStrRelativeSourcePath, component);
+    // The replaced component is the name, which holds no "/"; the folder
+    // part is the source's unless the source has a slash before its name's
+    // slash, or after its name.
+    myDestinationNameAt = myStrRelativeDestinationPath.size() - component.size();
+    Q_ASSERT(myDestinationNameAt == afterLastSlash(myStrRelativeDestinationPath));
+    myBDestinationInSourceFolder = !myStrRelativeDestinationPath.isEmpty()
+        && (mySourceNameAt == 0
+            || (mySourceNameAt >= 2 && mySourceNameAt < myStrRelativeSourcePath.size()
+                && myStrRelativeSourcePath[mySourceNameAt - 2] != u'/'));
+    Q_ASSERT(!myBDestinationInSourceFolder
+        || QStringView(myStrRelativeDestinationPath).first(std::max<qsizetype>(myDestinationNameAt - 1, 0))
+            == QStringView(myStrRelativeSourcePath).first(std::max<qsizetype>(mySourceNameAt - 1, 0)));
     checkAndSetPathPairState(fileSystems);
     return myPpsState;
 }
@@ -126,6 +142,8 @@ QString RenamedPathPair::absoluteDestinationPath() const
 void RenamedPathPair::clearDestinationPath()
 {
     myStrRelativeDestinationPath.clear();
+    myDestinationNameAt = 0;
+    myBDestinationInSourceFolder = false;
     myRefusal.reset();
     myPpsState = PPS_NO_NAME;
     myBActualRenaming = false;
@@ -155,6 +173,8 @@ void RenamedPathPair::setPathPairStateToRegexTimedOut(bool tried)
 void RenamedPathPair::setPathPairStateToMissingValue()
 {
     myStrRelativeDestinationPath.clear();
+    myDestinationNameAt = 0;
+    myBDestinationInSourceFolder = false;
     myPpsState = PPS_MISSING_VALUE;
     myBActualRenaming = false;
 }
@@ -163,15 +183,6 @@ void RenamedPathPair::setPathPairStateToDuplicate()
 {
     myPpsState = PPS_DUPLICATE;
     myBActualRenaming = false;
-}
-
-PathPairState RenamedPathPair::setDestinationFreedByRun()
-{
-    const QStringView name
-        = QStringView(myStrRelativeDestinationPath).mid(myStrRelativeDestinationPath.lastIndexOf(u'/') + 1);
-    myPpsState = name.startsWith(u'.') ? PPS_DOT_BEGINNING : PPS_VALID;
-    myBActualRenaming = myPpsState == PPS_VALID;
-    return myPpsState;
 }
 
 void RenamedPathPair::checkAndSetPathPairState()

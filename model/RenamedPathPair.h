@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 namespace velno {
@@ -21,6 +22,16 @@ public:
     RenamedPathPair(const QString& relativeSourcePath, const QString& directory);
 
     const QString& relativeSourcePath() const { return myStrRelativeSourcePath; }
+    // Where the last component of the relative source path begins (after its
+    // last "/"), and the same of the destination: kept, as the batch's
+    // review of a big list asks them of every row at every preview.
+    qsizetype sourceNameAt() const { return mySourceNameAt; }
+    qsizetype destinationNameAt() const { return myDestinationNameAt; }
+    // nameHash of the source's last component, made once: the source never changes.
+    std::uint64_t sourceNameHash() const { return mySourceNameHash; }
+    // Whether the destination's folder part is the source's, character for
+    // character (always, but for sources spelt with extra slashes).
+    bool destinationInSourceFolder() const { return myBDestinationInSourceFolder; }
     const QString& currentDirectoryPath() const { return myStrCurrentDirectoryPath; }
     QString absoluteSourcePath() const;
     QString sourceLastPathComponent() const;
@@ -58,7 +69,15 @@ public:
     void setPathPairStateToDuplicate();
     // A name pattern found no value for a field: no proposal, no tick.
     void setPathPairStateToMissingValue();
-    PathPairState setDestinationFreedByRun();
+    // Inline: the review frees every row of a shifted series.
+    PathPairState setDestinationFreedByRun()
+    {
+        const bool dotName = myDestinationNameAt < myStrRelativeDestinationPath.size()
+            && myStrRelativeDestinationPath[myDestinationNameAt] == u'.';
+        myPpsState = dotName ? PPS_DOT_BEGINNING : PPS_VALID;
+        myBActualRenaming = myPpsState == PPS_VALID;
+        return myPpsState;
+    }
     void checkAndSetPathPairState();
     void checkAndSetPathPairState(FileSystemRulesCache& fileSystems);
     // Which rule of the destination's file system refused the name, for
@@ -96,14 +115,20 @@ public:
     QString description() const;
 
 private:
+    // What the review reads of every row comes first, in the fewest cache
+    // lines.
     QString myStrCurrentDirectoryPath;
     QString myStrRelativeSourcePath;
     QString myStrRelativeDestinationPath;
-    bool myBActualRenaming = false;
-    std::optional<QString> myStrNameSetByHand;
+    qsizetype mySourceNameAt;
+    std::uint64_t mySourceNameHash;
+    qsizetype myDestinationNameAt = 0;
     PathPairState myPpsState = PPS_NO_NAME;
+    bool myBActualRenaming = false;
+    bool myBDestinationInSourceFolder = false;
     bool myBRegexTimedOut = false;
     bool myBRegexNotTried = false;
+    std::optional<QString> myStrNameSetByHand;
     std::optional<NameRefusal> myRefusal;
 };
 

@@ -24,7 +24,6 @@ struct Entry
 
     RenamedPathPair pair;
     RenameOutcome outcome;
-    int related = -1;
     // Its index in the renaming order, which never changes.
     int order = -1;
 };
@@ -105,6 +104,10 @@ struct RenamedPathPairContainer::Data
     std::vector<std::unique_ptr<Entry>> renamingOrder;
     // The same entries in the order shown.
     std::vector<Entry*> viewOrder;
+    // By renaming index (-1, or past its end, for none): set by the review
+    // as a whole, so kept apart from the entries (a big list's review need
+    // not touch every entry again).
+    std::vector<int> related;
     // Absolute source paths of the pairs, for the duplicate test: of the
     // first indexedPairs pairs in renamingOrder. The pairs of a first intake
     // have nothing to be tested against, so their paths wait until a test
@@ -163,6 +166,7 @@ void RenamedPathPairContainer::copyPairsFrom(const RenamedPathPairContainer& oth
     }
     copy->absoluteSourcePaths = other.d->absoluteSourcePaths;
     copy->indexedPairs = other.d->indexedPairs;
+    copy->related = other.d->related;
     copy->fileSystems = other.d->fileSystems;
     d = std::move(copy);
 }
@@ -274,29 +278,48 @@ RenamedPathPair* RenamedPathPairContainer::pathPairAtRenamingIndex(int renamingI
     return &d->renamingOrder[std::size_t(renamingIndex)]->pair;
 }
 
+std::vector<RenamedPathPair*> RenamedPathPairContainer::pathPairsInRenamingOrder() const
+{
+    std::vector<RenamedPathPair*> pairs(d->renamingOrder.size());
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        pairs[i] = &d->renamingOrder[i]->pair;
+    }
+    return pairs;
+}
+
+void RenamedPathPairContainer::setRelatedRows(std::vector<int> relatedRenamingIndexes)
+{
+    d->related = std::move(relatedRenamingIndexes);
+    d->related.resize(d->renamingOrder.size(), -1);
+}
+
 void RenamedPathPairContainer::setRelatedRow(int renamingIndex, int relatedRenamingIndex)
 {
     if (renamingIndex >= 0 && std::size_t(renamingIndex) < d->renamingOrder.size()) {
-        d->renamingOrder[std::size_t(renamingIndex)]->related = relatedRenamingIndex;
+        if (d->related.size() <= std::size_t(renamingIndex)) {
+            d->related.resize(d->renamingOrder.size(), -1);
+        }
+        d->related[std::size_t(renamingIndex)] = relatedRenamingIndex;
     }
 }
 
 int RenamedPathPairContainer::relatedRenamingIndex(int renamingIndex) const
 {
-    if (renamingIndex < 0 || std::size_t(renamingIndex) >= d->renamingOrder.size()) {
+    if (renamingIndex < 0 || std::size_t(renamingIndex) >= d->related.size()) {
         return -1;
     }
-    return d->renamingOrder[std::size_t(renamingIndex)]->related;
+    return d->related[std::size_t(renamingIndex)];
 }
 
 int RenamedPathPairContainer::relatedViewIndex(int viewIndex) const
 {
     const Entry* entry = d->entryAtViewIndex(viewIndex);
-    if (!entry || entry->related < 0 || std::size_t(entry->related) >= d->renamingOrder.size()) {
+    const int relatedIndex = entry ? relatedRenamingIndex(entry->order) : -1;
+    if (relatedIndex < 0 || std::size_t(relatedIndex) >= d->renamingOrder.size()) {
         return -1;
     }
     // Asked for one row at a time (a tooltip), so a walk is cheap enough.
-    const Entry* related = d->renamingOrder[std::size_t(entry->related)].get();
+    const Entry* related = d->renamingOrder[std::size_t(relatedIndex)].get();
     const auto found = std::find(d->viewOrder.begin(), d->viewOrder.end(), related);
     return found == d->viewOrder.end() ? -1 : int(found - d->viewOrder.begin());
 }

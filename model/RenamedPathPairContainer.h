@@ -60,11 +60,15 @@ public:
     // Renaming indexes count in the order of addition, which sorting never
     // changes.
     RenamedPathPair* pathPairAtRenamingIndex(int renamingIndex) const;
+    // Every pair, by renaming index (for a pass over the whole list).
+    std::vector<RenamedPathPair*> pathPairsInRenamingOrder() const;
     // Kept for the engine's review of a preview: the row that wants the same
     // new name, or the row whose item moves off this row's new name earlier
     // in the run; -1 for none. Adding and clearing keep it consistent.
     void setRelatedRow(int renamingIndex, int relatedRenamingIndex);
     int relatedRenamingIndex(int renamingIndex) const;
+    // Every row's at once, by renaming index; rows past its end get -1.
+    void setRelatedRows(std::vector<int> relatedRenamingIndexes);
     // The same as a view index, -1 for none.
     int relatedViewIndex(int viewIndex) const;
     QString sourceLastPathComponentAtViewIndex(int viewIndex) const;

@@ -1,6 +1,8 @@
 #include "platform/PathString.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace velno {
 
@@ -45,6 +47,31 @@ qsizetype extensionDot(const QString& path, qsizetype end)
 }
 
 } // namespace
+
+qsizetype afterLastSlash(QStringView text)
+{
+    // Four units at a time, from the end: names are short, and a unit at a
+    // time was most of the cost.
+    const char16_t* begin = text.utf16();
+    qsizetype at = text.size();
+    for (; at >= 4; at -= 4) {
+        const char16_t* word = begin + at - 4;
+        const std::uint64_t units = std::uint64_t(word[0]) | std::uint64_t(word[1]) << 16
+            | std::uint64_t(word[2]) << 32 | std::uint64_t(word[3]) << 48;
+        // The top bit of every unit that is a slash; exact, as no carry
+        // crosses from one unit into the next.
+        constexpr std::uint64_t low15 = 0x7fff7fff7fff7fffULL;
+        const std::uint64_t x = units ^ 0x002f002f002f002fULL;
+        const std::uint64_t slashes = ~(((x & low15) + low15) | x) & ~low15;
+        if (slashes != 0) {
+            return at - 4 + (63 - std::countl_zero(slashes)) / 16 + 1;
+        }
+    }
+    while (at > 0 && begin[at - 1] != u'/') {
+        --at;
+    }
+    return at;
+}
 
 QString lastPathComponent(const QString& path)
 {

@@ -2,13 +2,18 @@
 
 #include "engine/FilesRenamer.h"
 #include "model/RenamedPathPair.h"
+#include "model/RenamedPathPairContainer.h"
+#include "platform/FileSystemRulesCache.h"
 #include "tests/engine/EngineTestRows.h"
 #include "tests/support/FileManagerOverride.h"
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+
 #include <cerrno>
 #include <functional>
+#include <random>
 
 namespace velno {
 namespace {
@@ -289,6 +294,154 @@ TEST(RenamePlanTest, DestinationsAreComparedAsTheFolderFileSystemComparesNames)
     runCase({ "case folded", names, dropPrefix,
         { PPS_DUPLICATE, PPS_DUPLICATE, PPS_DUPLICATE, PPS_DUPLICATE }, PPS_DUPLICATE,
         { u"w-CAFE\u0301=w-CAFE\u0301"_s, u"x-a.txt=x-a.txt"_s, u"y-A.TXT=y-A.TXT"_s, u"z-Café=z-Café"_s } });
+}
+
+// The review as plainly as it can be said, on whole paths keyed by
+// destinationKey: what review() must agree with, row for row.
+struct PlainReview
+{
+    QList<int> states;
+    QList<int> related;
+};
+
+PlainReview plainReview(RenamedPathPairContainer& list)
+{
+    const int n = list.count();
+    FileSystemRulesCache rules;
+    QList<QString> sourceKey;
+    QList<QString> destinationKeyOf;
+    QList<bool> ticked;
+    QList<bool> mayBeFreed;
+    for (int i = 0; i < n; ++i) {
+        const RenamedPathPair& pair = *list.pathPairAtRenamingIndex(i);
+        sourceKey << destinationKey(pair.absoluteSourcePath(), rules);
+        destinationKeyOf << destinationKey(pair.absoluteDestinationPath(), rules);
+        ticked << pair.actualRenaming();
+        const QString& destination = pair.relativeDestinationPath();
+        mayBeFreed << (pair.pathPairState() == PPS_EXIST
+            && !destination.sliced(destination.lastIndexOf(u'/') + 1).startsWith(u'.'));
+    }
+    QList<int> holder(n, -1);
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; mayBeFreed[i] && j < n; ++j) {
+            if (sourceKey[j] == destinationKeyOf[i]) {
+                holder[i] = j == i ? -1 : j;
+                break;
+            }
+        }
+    }
+    // Along the holders to a row that moves, or round a cycle.
+    const auto freedRows = [&](const QList<bool>& blocked) {
+        QList<bool> freed(n, false);
+        for (int i = 0; i < n; ++i) {
+            if (holder[i] < 0 || ticked[i] || blocked[i]) {
+                continue;
+            }
+            QList<int> path = { i };
+            for (int at = holder[i];; at = holder[at]) {
+                if (blocked[at] || (!ticked[at] && holder[at] < 0)) {
+                    break;
+                }
+                if (ticked[at] || path.contains(at)) {
+                    freed[i] = true;
+                    break;
+                }
+                path << at;
+            }
+        }
+        return freed;
+    };
+    QList<bool> freed = freedRows(QList<bool>(n, false));
+    QHash<int, int> duplicates;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; (ticked[i] || freed[i]) && j < i; ++j) {
+            if ((ticked[j] || freed[j]) && destinationKeyOf[j] == destinationKeyOf[i]) {
+                duplicates.insert(j, duplicates.value(j, i));
+                duplicates.insert(i, j);
+                break;
+            }
+        }
+    }
+    if (!duplicates.isEmpty()) {
+        QList<bool> blocked(n, false);
+        for (auto it = duplicates.cbegin(); it != duplicates.cend(); ++it) {
+            blocked[it.key()] = true;
+        }
+        freed = freedRows(blocked);
+    }
+    PlainReview result;
+    for (int i = 0; i < n; ++i) {
+        const RenamedPathPair& pair = *list.pathPairAtRenamingIndex(i);
+        if (duplicates.contains(i)) {
+            result.states << PPS_DUPLICATE;
+            result.related << duplicates.value(i);
+        } else if (freed[i]) {
+            result.states << PPS_VALID;
+            result.related << holder[i];
+        } else {
+            result.states << pair.pathPairState();
+            result.related << -1;
+        }
+    }
+    return result;
+}
+
+// Random lists over a few names, so that rows often meet: in three folders,
+// one reached both as a folder of the directory and as a directory of its
+// own, some rows unticked, some new names held by items that stay.
+void reviewRandomLists(unsigned seed)
+{
+    std::mt19937 random(seed);
+    const QStringList names
+        = { u"a"_s, u"b"_s, u"c"_s, u"A"_s, u"d.txt"_s, u"D.TXT"_s, u".e"_s, u"ffff1"_s, u"ffff2"_s };
+    const auto pick = [&](const QStringList& from) { return from[int(random() % from.size())]; };
+    for (int round = 0; round < 60; ++round) {
+        test::TestDir dir;
+        RenamedPathPairContainer list;
+        QStringList sources;
+        for (const QString& folder : { u""_s, u"s/"_s, u"t/"_s }) {
+            for (const QString& name : names) {
+                if (random() % 3 == 0) {
+                    continue;
+                }
+                dir.createFile(folder + name);
+                if (random() % 4 != 0) {
+                    sources << folder + name;
+                }
+            }
+        }
+        for (const QString& source : std::as_const(sources)) {
+            if (source.startsWith(u"s/"_s) && random() % 2 == 0) {
+                list.addRelativeSourcePaths({ source.sliced(2) }, dir.absolute(u"s"_s));
+            } else {
+                list.addRelativeSourcePaths({ source }, dir.absolute());
+            }
+        }
+        list.fileSystemRules().clear();
+        for (int view = 0; view < list.count(); ++view) {
+            list.setDestinationLastPathComponent(pick(names), view);
+            if (random() % 6 == 0) {
+                list.setActualRenaming(false, view);
+            }
+        }
+        const PlainReview expected = plainReview(list);
+        RenamePlan::review(list);
+        PlainReview reviewed;
+        for (int i = 0; i < list.count(); ++i) {
+            reviewed.states << list.pathPairAtRenamingIndex(i)->pathPairState();
+            reviewed.related << list.relatedRenamingIndex(i);
+        }
+        SCOPED_TRACE(list.description().toStdString());
+        ASSERT_EQ(reviewed.states, expected.states) << "seed " << seed << ", round " << round;
+        ASSERT_EQ(reviewed.related, expected.related) << "seed " << seed << ", round " << round;
+    }
+}
+
+TEST(RenamePlanTest, TheReviewAgreesWithThePlainReviewOfWholePaths)
+{
+    reviewRandomLists(1);
+    CaseFoldingFolders folding;
+    reviewRandomLists(2);
 }
 
 } // namespace

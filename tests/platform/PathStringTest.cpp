@@ -34,6 +34,19 @@ TEST(PathStringTest, SplitsOffTheLastComponent)
     }
 }
 
+// Scanned four units at a time: a slash at every place in a word, and a
+// "." right after one (the unit a borrow across units would flag).
+TEST(PathStringTest, FindsWhereTheTextAfterTheLastSlashBegins)
+{
+    const char* const texts[] = { "", "a", "/", "ab/", "abc/d", "a/bcdefgh", "abcdefg/", "/abcdefgh", "a/./b",
+        "a/.b", "abcd/.efgh", "ab/cd/efghijk", "a//b", "x/y/z/w", "1234/5678/" };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const QString path = QString::fromUtf8(text);
+        EXPECT_EQ(afterLastSlash(path), path.lastIndexOf(u'/') + 1);
+    }
+}
+
 TEST(PathStringTest, JoinsWithExactlyOneSlash)
 {
     struct Case
