@@ -96,13 +96,11 @@ bool statEntry(const QString& path, bool traverseLink, unsigned int mask, struct
 
 struct WalkEntry
 {
-    QString relative; // the path below the top, built once
-    qsizetype nameStart = 0; // where the entry's own name starts in it
+    qsizetype nameStart = 0; // the decoded name, in the folder's names
+    qsizetype nameLength = 0;
     QByteArray folderBytes; // the raw name, kept for folders only
     bool isFolder = false;
     bool leadsToFolder = false; // a folder, or a link to one
-
-    QStringView name() const { return QStringView(relative).mid(nameStart); }
 };
 
 // Where the walk puts what it finds; kinds may be nullptr.
@@ -141,6 +139,11 @@ bool walkFolder(int fd, const QString& prefix, WalkOutput& out)
         return false;
     }
     std::vector<WalkEntry> entries;
+    // Every name of the folder decoded one after another; each entry's path
+    // is made only once the folder is sorted, so that the paths lie in
+    // memory in the order they are listed (and later read), not in the
+    // order the folder happens to give them.
+    std::u16string names;
     // A folder of a million entries is asked about now and then.
     constexpr std::size_t entriesBetweenAsks = 4096;
     while (const dirent* entry = ::readdir(dir)) {
@@ -160,17 +163,10 @@ bool walkFolder(int fd, const QString& prefix, WalkOutput& out)
         }
         const qsizetype length = qsizetype(std::strlen(name));
         WalkEntry& added = entries.emplace_back();
-        // Made at its longest and written in place, then cut to what the
-        // name decoded to: one allocation and no appends per entry.
-        const qsizetype nameStart = prefix.isEmpty() ? 0 : prefix.size() + 1;
-        added.relative = QString(nameStart + length, Qt::Uninitialized);
-        auto* const units = reinterpret_cast<char16_t*>(added.relative.data());
-        if (nameStart > 0) {
-            std::copy_n(reinterpret_cast<const char16_t*>(prefix.constData()), prefix.size(), units);
-            units[prefix.size()] = u'/';
-        }
-        added.nameStart = nameStart;
-        added.relative.truncate(nameStart + decodeFileNameInto(units + nameStart, name, length));
+        added.nameStart = qsizetype(names.size());
+        names.resize(names.size() + std::size_t(length));
+        added.nameLength = decodeFileNameInto(names.data() + added.nameStart, name, length);
+        names.resize(std::size_t(added.nameStart + added.nameLength));
         added.isFolder = isFolder;
         added.leadsToFolder = isFolder;
         if (out.kinds && (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)) {
@@ -186,6 +182,9 @@ bool walkFolder(int fd, const QString& prefix, WalkOutput& out)
     // compares each name's natural sort key, made once, instead of parsing
     // both names at every comparison: its first eight bytes as one number,
     // nearly always enough, then the rest.
+    const auto nameOf = [&names](const WalkEntry& entry) {
+        return QStringView(names.data() + entry.nameStart, entry.nameLength);
+    };
     struct SortKey
     {
         std::uint64_t head; // the key's first bytes, big-endian, zero-padded
@@ -202,7 +201,7 @@ bool walkFolder(int fd, const QString& prefix, WalkOutput& out)
     for (std::size_t i = 0; i < entries.size() && allKeyed; ++i) {
         const std::size_t keyStart = keys.size();
         keyBounds.push_back(keyStart);
-        allKeyed = appendNaturalSortKey(keys, entries[i].name());
+        allKeyed = appendNaturalSortKey(keys, nameOf(entries[i]));
         std::uint64_t head = 0;
         const std::size_t keyLength = keys.size() - keyStart;
         for (std::size_t k = 0; k < 8; ++k) {
@@ -212,12 +211,12 @@ bool walkFolder(int fd, const QString& prefix, WalkOutput& out)
     }
     keyBounds.push_back(keys.size());
     if (allKeyed) {
-        const auto byRest = [&keys, &keyBounds, &entries](std::size_t a, std::size_t b) {
+        const auto byRest = [&keys, &keyBounds, &entries, &nameOf](std::size_t a, std::size_t b) {
             const std::string_view keyA(keys.data() + keyBounds[a], keyBounds[a + 1] - keyBounds[a]);
             const std::string_view keyB(keys.data() + keyBounds[b], keyBounds[b + 1] - keyBounds[b]);
             const int byKey = keyA.compare(keyB);
             return byKey != 0 ? byKey < 0
-                              : entries[a].name().compare(entries[b].name(), Qt::CaseSensitive) < 0;
+                              : nameOf(entries[a]).compare(nameOf(entries[b]), Qt::CaseSensitive) < 0;
         };
         std::sort(order.begin(), order.end(), [&byRest](const SortKey& a, const SortKey& b) {
             return a.head != b.head ? a.head < b.head : byRest(a.index, b.index);
@@ -228,26 +227,36 @@ bool walkFolder(int fd, const QString& prefix, WalkOutput& out)
         for (std::size_t i = 0; i < entries.size(); ++i) {
             order.push_back({ 0, i });
         }
-        std::sort(order.begin(), order.end(), [&entries](const SortKey& a, const SortKey& b) {
-            return naturalCompare(entries[a.index].name(), entries[b.index].name(), Qt::CaseSensitive) < 0;
+        std::sort(order.begin(), order.end(), [&entries, &nameOf](const SortKey& a, const SortKey& b) {
+            return naturalCompare(nameOf(entries[a.index]), nameOf(entries[b.index]), Qt::CaseSensitive) < 0;
         });
     }
 
     for (const SortKey& key : order) {
         const WalkEntry& entry = entries[key.index];
-        out.paths.append(entry.relative);
+        // Made at its full size and written in place: one allocation and
+        // no appends per entry.
+        const qsizetype nameStart = prefix.isEmpty() ? 0 : prefix.size() + 1;
+        QString relative(nameStart + entry.nameLength, Qt::Uninitialized);
+        auto* const units = reinterpret_cast<char16_t*>(relative.data());
+        if (nameStart > 0) {
+            std::copy_n(reinterpret_cast<const char16_t*>(prefix.constData()), prefix.size(), units);
+            units[prefix.size()] = u'/';
+        }
+        std::copy_n(names.data() + entry.nameStart, entry.nameLength, units + nameStart);
+        out.paths.append(relative);
         if (out.kinds) {
             out.kinds->append(entry.leadsToFolder);
         }
         if (entry.isFolder) {
             const int child = ::openat(
                 ::dirfd(dir), entry.folderBytes.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (child < 0 || !walkFolder(child, entry.relative, out)) {
+            if (child < 0 || !walkFolder(child, relative, out)) {
                 if (out.stopped) {
                     ::closedir(dir);
                     return false;
                 }
-                out.unreadableFolders.append(entry.relative);
+                out.unreadableFolders.append(relative);
             }
         }
     }
