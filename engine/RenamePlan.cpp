@@ -440,8 +440,6 @@ public:
     // their own.
     void findDuplicates()
     {
-        myRelated.assign(myCount, -1);
-        myDuplicate.assign(myCount, 0);
         myFirstTicked = RowsByKey(myTicked.size());
         if (!myAnyFreed) {
             const Key* const destinationKeys = myDestinationKeys.get();
@@ -516,6 +514,15 @@ public:
 
     void apply(RenamedPathPairContainer& list)
     {
+        if (!myAnyDuplicate && !myAnyFreed) {
+            // Every row as validation left it, related to none.
+            list.setRelatedRows({});
+            return;
+        }
+        if (!myAnyDuplicate) {
+            myRelated.assign(myCount, -1);
+            myDuplicate.assign(myCount, 0);
+        }
         const Status* const status = myStatus.data();
         const std::uint8_t* const duplicate = myDuplicate.data();
         int* const related = myRelated.data();
@@ -602,6 +609,10 @@ private:
 
     void pairUp(int first, std::size_t i)
     {
+        if (!myAnyDuplicate) {
+            myRelated.assign(myCount, -1);
+            myDuplicate.assign(myCount, 0);
+        }
         myAnyDuplicate = true;
         if (myDuplicate[std::size_t(first)] == 0) {
             myDuplicate[std::size_t(first)] = 1;
