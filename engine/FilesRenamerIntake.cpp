@@ -114,7 +114,9 @@ void FilesRenamer::addAbsoluteSourceFolderPath(const QString& path)
             if (myProgress) {
                 interruption.emplace([this] { return goingOn(0, 0); });
             }
-            listing = fileManager.subpathsAtPath(path, &folders);
+            // Each entry comes as a relative path of the batch, the
+            // folder's name in front.
+            listing = fileManager.subpathsAtPathBelowName(path, name, &folders);
         }
         if (!goingOn(0, 0)) {
             throw WorkStopped();
@@ -143,7 +145,7 @@ void FilesRenamer::addAbsoluteSourceFolderPath(const QString& path)
                 index = indexPastContents(entries, index);
                 continue;
             }
-            const QString relative = stringByAppendingPathComponent(name, entry);
+            const QString& relative = entry;
             bool isDirectory = kindsKnown && folders[index];
             if (!kindsKnown) {
                 fileManager.fileExistsAtPath(

@@ -464,6 +464,28 @@ std::optional<QStringList> FileManager::subpathsAtPath(const QString& path)
 
 std::optional<QStringList> FileManager::subpathsAtPath(const QString& path, QList<bool>* isDirectory)
 {
+    return walk(path, QString(), isDirectory);
+}
+
+std::optional<QStringList> FileManager::subpathsAtPathBelowName(
+    const QString& path, const QString& top, QList<bool>* isDirectory)
+{
+    // A top that the join would change (empty, or "/") takes the join.
+    if (typeid(*this) == typeid(FileManager) && !top.isEmpty() && top.back() != QLatin1Char('/')) {
+        return walk(path, top, isDirectory);
+    }
+    std::optional<QStringList> listing = subpathsAtPath(path, isDirectory);
+    if (listing) {
+        for (QString& entry : *listing) {
+            entry = stringByAppendingPathComponent(top, entry);
+        }
+    }
+    return listing;
+}
+
+std::optional<QStringList> FileManager::walk(
+    const QString& path, const QString& top, QList<bool>* isDirectory)
+{
     myUnreadableFoldersOfLastWalk.clear();
     if (isDirectory) {
         isDirectory->clear();
@@ -479,9 +501,15 @@ std::optional<QStringList> FileManager::subpathsAtPath(const QString& path, QLis
     }
     QStringList result;
     WalkOutput out { result, isDirectory };
-    const bool walked = walkFolder(fd, QString(), out);
+    const bool walked = walkFolder(fd, top, out);
     if (!out.stopped) {
         myUnreadableFoldersOfLastWalk = std::move(out.unreadableFolders);
+        if (!top.isEmpty()) {
+            // Told below the folder walked, as ever.
+            for (QString& unreadable : myUnreadableFoldersOfLastWalk) {
+                unreadable.remove(0, top.size() + 1);
+            }
+        }
     }
     if (!walked) {
         if (isDirectory) {

@@ -102,6 +102,12 @@ public:
     // time of the walk (a link to a folder counts as one), taken from the
     // listing itself so that the caller needs no stat per entry.
     virtual std::optional<QStringList> subpathsAtPath(const QString& path, QList<bool>* isDirectory);
+    // That walk with each path as stringByAppendingPathComponent(top, path)
+    // gives it. The real manager writes them so as it walks (no second
+    // string per entry); a replacement is walked through subpathsAtPath and
+    // each path joined after. unreadableFoldersOfLastWalk stays below PATH.
+    std::optional<QStringList> subpathsAtPathBelowName(
+        const QString& path, const QString& top, QList<bool>* isDirectory);
     // The sub-folders the last walk of this manager could not list, as
     // paths below the folder walked.
     const QStringList& unreadableFoldersOfLastWalk() const { return myUnreadableFoldersOfLastWalk; }
@@ -137,6 +143,10 @@ public:
     virtual std::optional<bool> caseFlippedNameResolves(const QString& folder);
 
 private:
+    // The real walk, each path below PATH begun with TOP and a slash when
+    // TOP is not empty.
+    std::optional<QStringList> walk(const QString& path, const QString& top, QList<bool>* isDirectory);
+
     QStringList myUnreadableFoldersOfLastWalk;
 
 protected:

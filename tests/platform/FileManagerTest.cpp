@@ -453,6 +453,88 @@ TEST(FileManagerTest, AFolderThatCannotBeListedContributesNothingAndTheWalkGoesO
     EXPECT_EQ(listWithoutPrivileges(dir.absolute(QStringLiteral("a/locked"))), std::nullopt);
 }
 
+// The walk below a name gives what joining the name to each path of the
+// plain walk gives, with the same kinds, from the real manager (which
+// writes them so as it walks) and from a replacement alike.
+TEST(FileManagerTest, AWalkBelowANameGivesEachPathJoinedToIt)
+{
+    TestDir dir;
+    dir.createFiles({ QStringLiteral("top/b/a/2"), QStringLiteral("top/b/a/10"), QStringLiteral("top/c"),
+        QStringLiteral("top/.h/x"), QStringLiteral("top/empty/") });
+    dir.createFileBytes("top/caf\xe9\xff", QByteArray());
+    makeLink(dir, "b", QStringLiteral("top/link"));
+    const QString top = dir.absolute(QStringLiteral("top"));
+    FileManager& manager = FileManager::defaultManager();
+    QList<bool> plainKinds;
+    const std::optional<QStringList> plain = manager.subpathsAtPath(top, &plainKinds);
+    ASSERT_TRUE(plain);
+    for (const QString& name : { QStringLiteral("top"), QStringLiteral("a b/c"), QStringLiteral("."),
+             QStringLiteral("/"), QString(), QString::fromUtf8("\xc3\xa9") }) {
+        SCOPED_TRACE(name.toStdString());
+        QStringList joined;
+        for (const QString& entry : *plain) {
+            joined << stringByAppendingPathComponent(name, entry);
+        }
+        QList<bool> kinds;
+        EXPECT_EQ(manager.subpathsAtPathBelowName(top, name, &kinds), joined);
+        EXPECT_EQ(kinds, plainKinds);
+        EXPECT_TRUE(manager.unreadableFoldersOfLastWalk().isEmpty());
+    }
+    EXPECT_EQ(manager.subpathsAtPathBelowName(
+                  dir.absolute(QStringLiteral("missing")), QStringLiteral("m"), nullptr),
+        std::nullopt);
+
+    struct Replacement : test::FileManagerOverride
+    {
+        std::optional<QStringList> subpathsAtPath(const QString&, QList<bool>* isDirectory) override
+        {
+            *isDirectory = { true, false };
+            return QStringList { QStringLiteral("d"), QStringLiteral("d/f") };
+        }
+    } replacement;
+    QList<bool> kinds;
+    EXPECT_EQ(FileManager::defaultManager().subpathsAtPathBelowName(top, QStringLiteral("n"), &kinds),
+        (QStringList { QStringLiteral("n/d"), QStringLiteral("n/d/f") }));
+    EXPECT_EQ(kinds, (QList<bool> { true, false }));
+}
+
+// Folders the walk below a name could not list are told below the folder
+// walked, as the plain walk tells them.
+TEST(FileManagerTest, AWalkBelowANameTellsUnreadableFoldersBelowTheFolder)
+{
+    TestDir dir;
+    dir.createFiles({ QStringLiteral("a/before"), QStringLiteral("a/sub/locked/secret") });
+    const QByteArray locked = QFile::encodeName(dir.absolute(QStringLiteral("a/sub/locked")));
+    for (const char* open : { "", "a", "a/sub" }) {
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.absolute(QString::fromLatin1(open))).constData(), 0755), 0);
+    }
+    ASSERT_EQ(::chmod(locked.constData(), 0), 0);
+    const auto unlock = qScopeGuard([&] { ::chmod(locked.constData(), 0755); });
+    const QString folder = dir.absolute(QStringLiteral("a"));
+
+    // Root reads folders whatever their mode: the walk runs in a child that
+    // has given root up, and its exit status tells.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const uid_t nobody = 65534;
+        if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) {
+            ::_exit(2);
+        }
+        FileManager& manager = FileManager::defaultManager();
+        const std::optional<QStringList> listed
+            = manager.subpathsAtPathBelowName(folder, QStringLiteral("a"), nullptr);
+        const bool right = listed
+                == QStringList { QStringLiteral("a/before"), QStringLiteral("a/sub"),
+                       QStringLiteral("a/sub/locked") }
+            && manager.unreadableFoldersOfLastWalk() == QStringList { QStringLiteral("sub/locked") };
+        ::_exit(right ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(FileManagerTest, ANameThatIsNotUtf8IsListedMovedAndKeptIntact)
 {
     TestDir dir;
