@@ -374,19 +374,26 @@ public:
     // the rest look when every old name is filed.
     void keyRows()
     {
+        // Reserved whole, so that its data stays where it is.
         myRefused.reserve(myCount);
+        const int* const refused = myRefused.data();
+        std::size_t looked = 0;
         myFirstTicked = RowsByKey(myCount);
         Key* const destinationKeys = myDestinationKeys.get();
+        Status* const status = myStatus.data();
         for (std::size_t i = 0; i < myCount; ++i) {
             const RenamedPathPair& pair = *myPairs[i];
             if (mySourceKeys) {
                 fileSource(i);
                 // Its holder compares this old name a few rows on.
                 __builtin_prefetch(pair.relativeSourcePath().constData());
-                for (; myLooked < myRefused.size() && std::size_t(myRefused[myLooked]) + kAhead <= i; ++myLooked) {
-                    if (!lookUpHolder(std::size_t(myRefused[myLooked]))) {
-                        myLookAgain.push_back(myRefused[myLooked]);
+                // Only row i - kAhead can have come due: each earlier one
+                // looked in its own turn.
+                if (looked < myRefused.size() && std::size_t(refused[looked]) + kAhead <= i) {
+                    if (!lookUpHolder(std::size_t(refused[looked]))) {
+                        myLookAgain.push_back(refused[looked]);
                     }
+                    ++looked;
                 }
             }
             const bool exists = pair.pathPairState() == PPS_EXIST;
@@ -402,7 +409,7 @@ public:
                 : myKeys.keyOf(pair.currentDirectoryPath(), destination, nameAt, std::nullopt,
                     pair.destinationInSourceFolder() ? pair.folderRun() : -1);
             if (ticked) {
-                myStatus[i] = Ticked;
+                status[i] = Ticked;
                 // Filed at once: unless a row is freed (then they are filed
                 // again, see findDuplicates), these are the duplicates.
                 if (const int first = firstTickedWithNewNameOf(i); first >= 0) {
@@ -422,6 +429,7 @@ public:
                 myRowOfSource.prefetch(destinationKeys[i].hash);
             }
         }
+        myLooked = looked;
     }
 
     // The rows that may be freed and have not found their holder yet look
