@@ -131,17 +131,22 @@ public:
     };
 
     // NAMEAT: where the last component of RELATIVE begins (after its last
-    // "/"); NAMEHASH its nameHash, when known.
+    // "/"); NAMEHASH its nameHash, when known; RUN the row's folder run
+    // (RenamedPathPair::folderRun), when the path lies in it.
     [[gnu::always_inline]] Key keyOf(const QString& directory, const QString& relative, qsizetype nameAt,
-        std::optional<std::uint64_t> knownNameHash = std::nullopt)
+        std::optional<std::uint64_t> knownNameHash = std::nullopt, int run = -1)
     {
         const char16_t* units = unitsOf(relative);
-        const qsizetype parentSize = std::max<qsizetype>(nameAt - 1, 0);
-        // Rows of one folder share their directory's string.
-        if (directory.constData() != myLastDirectory.constData() || directory.size() != myLastDirectory.size()
-            || parentSize != myLastParent.size() || !sameUnits(units, unitsOf(myLastParent), parentSize)
-            || myFolder < 0) {
-            enterFolder(directory, QStringView(relative).first(parentSize));
+        // Rows of one run lie in the folder of the last; else rows of one
+        // folder share their directory's string.
+        if (run < 0 || run != myLastRun) {
+            const qsizetype parentSize = std::max<qsizetype>(nameAt - 1, 0);
+            if (directory.constData() != myLastDirectory.constData()
+                || directory.size() != myLastDirectory.size() || parentSize != myLastParent.size()
+                || !sameUnits(units, unitsOf(myLastParent), parentSize) || myFolder < 0) {
+                enterFolder(directory, QStringView(relative).first(parentSize));
+            }
+            myLastRun = run;
         }
         const QStringView name = QStringView(relative).sliced(nameAt);
         const std::uint64_t hashOfName = myFolderFolds ? foldedHash(name)
@@ -215,6 +220,7 @@ private:
     QString myLastParent;
     int myFolder = -1;
     bool myFolderFolds = false;
+    int myLastRun = -1;
 };
 
 using Key = PathKeys::Key;
@@ -368,19 +374,26 @@ public:
     // the rest look when every old name is filed.
     void keyRows()
     {
-        myTicked.reserve(myCount);
+        // Reserved whole, so that its data stays where it is.
         myRefused.reserve(myCount);
+        const int* const refused = myRefused.data();
+        std::size_t looked = 0;
+        myFirstTicked = RowsByKey(myCount);
         Key* const destinationKeys = myDestinationKeys.get();
+        Status* const status = myStatus.data();
         for (std::size_t i = 0; i < myCount; ++i) {
             const RenamedPathPair& pair = *myPairs[i];
             if (mySourceKeys) {
                 fileSource(i);
                 // Its holder compares this old name a few rows on.
                 __builtin_prefetch(pair.relativeSourcePath().constData());
-                for (; myLooked < myRefused.size() && std::size_t(myRefused[myLooked]) + kAhead <= i; ++myLooked) {
-                    if (!lookUpHolder(std::size_t(myRefused[myLooked]))) {
-                        myLookAgain.push_back(myRefused[myLooked]);
+                // Only row i - kAhead can have come due: each earlier one
+                // looked in its own turn.
+                if (looked < myRefused.size() && std::size_t(refused[looked]) + kAhead <= i) {
+                    if (!lookUpHolder(std::size_t(refused[looked]))) {
+                        myLookAgain.push_back(refused[looked]);
                     }
+                    ++looked;
                 }
             }
             const bool exists = pair.pathPairState() == PPS_EXIST;
@@ -393,10 +406,15 @@ public:
             // Right after its own old name, in the same folder.
             destinationKeys[i] = mySourceKeys && pair.destinationInSourceFolder()
                 ? myKeys.keyInLastFolder(destination, nameAt)
-                : myKeys.keyOf(pair.currentDirectoryPath(), destination, nameAt);
+                : myKeys.keyOf(pair.currentDirectoryPath(), destination, nameAt, std::nullopt,
+                    pair.destinationInSourceFolder() ? pair.folderRun() : -1);
             if (ticked) {
-                myStatus[i] = Ticked;
-                myTicked.push_back(int(i));
+                status[i] = Ticked;
+                // Filed at once: unless a row is freed (then they are filed
+                // again, see findDuplicates), these are the duplicates.
+                if (const int first = firstTickedWithNewNameOf(i); first >= 0) {
+                    myTickedPairs.push_back({ first, int(i) });
+                }
             }
             if (exists && (nameAt >= destination.size() || destination[nameAt] != u'.')) {
                 myRefused.push_back(int(i));
@@ -411,6 +429,7 @@ public:
                 myRowOfSource.prefetch(destinationKeys[i].hash);
             }
         }
+        myLooked = looked;
     }
 
     // The rows that may be freed and have not found their holder yet look
@@ -440,22 +459,20 @@ public:
     // their own.
     void findDuplicates()
     {
-        myRelated.assign(myCount, -1);
-        myDuplicate.assign(myCount, 0);
-        myFirstTicked = RowsByKey(myTicked.size());
         if (!myAnyFreed) {
-            const Key* const destinationKeys = myDestinationKeys.get();
-            for (std::size_t t = 0; t < myTicked.size(); ++t) {
-                if (t + kAhead < myTicked.size()) {
-                    myFirstTicked.prefetch(destinationKeys[std::size_t(myTicked[t + kAhead])].hash);
-                }
-                const auto i = std::size_t(myTicked[t]);
-                if (const int first = firstTickedWithNewNameOf(i); first >= 0) {
-                    pairUp(first, i);
-                }
+            for (const auto& [first, i] : myTickedPairs) {
+                pairUp(first, std::size_t(i));
             }
             return;
         }
+        // Ticked rows whose new name is some row's old name meet their
+        // holders here, not in the table.
+        for (std::size_t i = 0; i < myCount; ++i) {
+            if (myStatus[i] == Ticked) {
+                myTicked.push_back(int(i));
+            }
+        }
+        myFirstTicked = RowsByKey(myTicked.size());
         if (!myHolderShared && eachHolderHeldForOneRow()) {
             // No two freed rows share a new name, nor does a ticked row
             // with one; ticked rows may yet share one that is no old name.
@@ -516,6 +533,15 @@ public:
 
     void apply(RenamedPathPairContainer& list)
     {
+        if (!myAnyDuplicate && !myAnyFreed) {
+            // Every row as validation left it, related to none.
+            list.setRelatedRows({});
+            return;
+        }
+        if (!myAnyDuplicate) {
+            myRelated.assign(myCount, -1);
+            myDuplicate.assign(myCount, 0);
+        }
         const Status* const status = myStatus.data();
         const std::uint8_t* const duplicate = myDuplicate.data();
         int* const related = myRelated.data();
@@ -536,8 +562,8 @@ private:
     [[gnu::always_inline]] void fileSource(std::size_t i)
     {
         const RenamedPathPair& pair = *myPairs[i];
-        const Key key = myKeys.keyOf(
-            pair.currentDirectoryPath(), pair.relativeSourcePath(), pair.sourceNameAt(), pair.sourceNameHash());
+        const Key key = myKeys.keyOf(pair.currentDirectoryPath(), pair.relativeSourcePath(), pair.sourceNameAt(),
+            pair.sourceNameHash(), pair.folderRun());
         mySourceKeys[i] = key;
         myRowOfSource.insertKeepingLowest(key.hash, int(i), [&](int other) __attribute__((always_inline)) {
             return myKeys.sameKey(key, mySourceKeys[std::size_t(other)]);
@@ -602,6 +628,10 @@ private:
 
     void pairUp(int first, std::size_t i)
     {
+        if (!myAnyDuplicate) {
+            myRelated.assign(myCount, -1);
+            myDuplicate.assign(myCount, 0);
+        }
         myAnyDuplicate = true;
         if (myDuplicate[std::size_t(first)] == 0) {
             myDuplicate[std::size_t(first)] = 1;
@@ -618,7 +648,10 @@ private:
     std::unique_ptr<Key[]> myDestinationKeys;
     std::unique_ptr<Key[]> mySourceKeys;
     RowsByKey myRowOfSource;
+    // Ticked rows (filled only when some row is freed), and the pairs of
+    // ticked rows with one new name found as the rows were keyed.
     std::vector<int> myTicked;
+    std::vector<std::pair<int, int>> myTickedPairs;
     std::vector<int> myRefused;
     std::vector<int> myHolders;
     // Rows that may be freed: how many looked for their holder in keyRows,

@@ -32,6 +32,10 @@ public:
     // Whether the destination's folder part is the source's, character for
     // character (always, but for sources spelt with extra slashes).
     bool destinationInSourceFolder() const { return myBDestinationInSourceFolder; }
+    // Set by the list: rows with one run lie in one folder, spelt alike
+    // (-1: none given).
+    int folderRun() const { return myFolderRun; }
+    void setFolderRun(int run) { myFolderRun = run; }
     const QString& currentDirectoryPath() const { return myStrCurrentDirectoryPath; }
     QString absoluteSourcePath() const;
     QString sourceLastPathComponent() const;
@@ -128,6 +132,7 @@ private:
     bool myBDestinationInSourceFolder = false;
     bool myBRegexTimedOut = false;
     bool myBRegexNotTried = false;
+    int myFolderRun = -1;
     std::optional<QString> myStrNameSetByHand;
     std::optional<NameRefusal> myRefusal;
 };

@@ -100,6 +100,27 @@ struct RenamedPathPairContainer::Data
         return viewOrder[std::size_t(viewIndex)];
     }
 
+    // Gives ENTRY, about to be appended, its place in the renaming order,
+    // and its run: the rows of one folder spelt alike (one directory string,
+    // one folder part) that came one after another share one, so that the
+    // review compares folders only where a run changes.
+    void place(Entry& entry)
+    {
+        entry.order = int(renamingOrder.size());
+        RenamedPathPair& pair = entry.pair;
+        if (!renamingOrder.empty()) {
+            const RenamedPathPair& last = renamingOrder.back()->pair;
+            const qsizetype parent = std::max<qsizetype>(pair.sourceNameAt() - 1, 0);
+            if (last.sourceNameAt() == pair.sourceNameAt() && last.currentDirectoryPath() == pair.currentDirectoryPath()
+                && QStringView(last.relativeSourcePath()).first(parent)
+                    == QStringView(pair.relativeSourcePath()).first(parent)) {
+                pair.setFolderRun(last.folderRun());
+                return;
+            }
+        }
+        pair.setFolderRun(folderRuns++);
+    }
+
     // Owns the entries, in the order of addition.
     std::vector<std::unique_ptr<Entry>> renamingOrder;
     // The same entries in the order shown.
@@ -114,6 +135,7 @@ struct RenamedPathPairContainer::Data
     // asks for them (for a preview of one folder, never).
     QSet<QString> absoluteSourcePaths;
     std::size_t indexedPairs = 0;
+    int folderRuns = 0;
 
     // The paths of every pair held.
     const QSet<QString>& indexedSourcePaths()
@@ -166,6 +188,7 @@ void RenamedPathPairContainer::copyPairsFrom(const RenamedPathPairContainer& oth
     }
     copy->absoluteSourcePaths = other.d->absoluteSourcePaths;
     copy->indexedPairs = other.d->indexedPairs;
+    copy->folderRuns = other.d->folderRuns;
     copy->related = other.d->related;
     copy->fileSystems = other.d->fileSystems;
     d = std::move(copy);
@@ -208,7 +231,7 @@ void RenamedPathPairContainer::addRelativeSourcePaths(
     makeRoom(d->renamingOrder);
     makeRoom(d->viewOrder);
     for (std::unique_ptr<Entry>& entry : batch) {
-        entry->order = int(d->renamingOrder.size());
+        d->place(*entry);
         d->viewOrder.push_back(entry.get());
         d->renamingOrder.push_back(std::move(entry));
     }
@@ -250,7 +273,7 @@ void RenamedPathPairContainer::addEachRelativeSourcePath(
             continue;
         }
         auto entry = std::make_unique<Entry>(relativePath, directory);
-        entry->order = int(d->renamingOrder.size());
+        d->place(*entry);
         d->viewOrder.push_back(entry.get());
         d->renamingOrder.push_back(std::move(entry));
     }
