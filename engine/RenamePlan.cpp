@@ -326,10 +326,12 @@ enum Status : std::uint8_t
 // Settles every Unknown row of STATUS: along its holders to a row that
 // moves (Ticked or Freed) or does not (any other). HELD, when given, marks
 // the holder of every freed row; true when two freed rows share one.
-bool settleChains(
-    std::vector<Status>& status, const std::vector<int>& holders, std::vector<std::uint8_t>* held = nullptr)
+// ANYFREED, when given, tells whether any row came out Freed.
+bool settleChains(std::vector<Status>& status, const std::vector<int>& holders,
+    std::vector<std::uint8_t>* held = nullptr, bool* anyFreed = nullptr)
 {
     bool shared = false;
+    bool freed = false;
     for (std::size_t start = 0; start < status.size(); ++start) {
         if (status[start] != Unknown) {
             continue;
@@ -341,6 +343,7 @@ bool settleChains(
         }
         const Status end = status[std::size_t(at)];
         const Status result = end == Ticked || end == Freed || end == OnPath ? Freed : Stays;
+        freed = freed || result == Freed;
         // The walk again, settling each row of it.
         for (at = int(start); status[std::size_t(at)] == OnPath; at = holders[std::size_t(at)]) {
             status[std::size_t(at)] = result;
@@ -350,6 +353,9 @@ bool settleChains(
                 mark = 1;
             }
         }
+    }
+    if (anyFreed) {
+        *anyFreed = freed;
     }
     return shared;
 }
@@ -446,8 +452,8 @@ public:
             lookUpHolder(std::size_t(i));
         }
         myHeld.assign(myCount, 0);
-        myHolderShared = settleChains(myStatus, myHolders, &myHeld);
-        myAnyFreed = std::find(myStatus.begin(), myStatus.end(), Freed) != myStatus.end();
+        // Before this, no row is Freed: only the walks make one.
+        myHolderShared = settleChains(myStatus, myHolders, &myHeld, &myAnyFreed);
     }
 
     // Rows that would move (ticked or freed) and share a new name, each
@@ -538,11 +544,20 @@ public:
             list.setRelatedRows({});
             return;
         }
-        if (!myAnyDuplicate) {
-            myRelated.assign(myCount, -1);
-            myDuplicate.assign(myCount, 0);
-        }
         const Status* const status = myStatus.data();
+        if (!myAnyDuplicate) {
+            // Freed rows only: no flags to read.
+            std::vector<int> related(myCount, -1);
+            const int* const holders = myHolders.data();
+            for (std::size_t i = 0; i < myCount; ++i) {
+                if (status[i] == Freed) {
+                    myPairs[i]->setDestinationFreedByRun();
+                    related[i] = holders[i];
+                }
+            }
+            list.setRelatedRows(std::move(related));
+            return;
+        }
         const std::uint8_t* const duplicate = myDuplicate.data();
         int* const related = myRelated.data();
         for (std::size_t i = 0; i < myCount; ++i) {
