@@ -326,12 +326,10 @@ enum Status : std::uint8_t
 // Settles every Unknown row of STATUS: along its holders to a row that
 // moves (Ticked or Freed) or does not (any other). HELD, when given, marks
 // the holder of every freed row; true when two freed rows share one.
-// ANYFREED, when given, tells whether any row came out Freed.
-bool settleChains(std::vector<Status>& status, const std::vector<int>& holders,
-    std::vector<std::uint8_t>* held = nullptr, bool* anyFreed = nullptr)
+bool settleChains(
+    std::vector<Status>& status, const std::vector<int>& holders, std::vector<std::uint8_t>* held = nullptr)
 {
     bool shared = false;
-    bool freed = false;
     for (std::size_t start = 0; start < status.size(); ++start) {
         if (status[start] != Unknown) {
             continue;
@@ -343,7 +341,6 @@ bool settleChains(std::vector<Status>& status, const std::vector<int>& holders,
         }
         const Status end = status[std::size_t(at)];
         const Status result = end == Ticked || end == Freed || end == OnPath ? Freed : Stays;
-        freed = freed || result == Freed;
         // The walk again, settling each row of it.
         for (at = int(start); status[std::size_t(at)] == OnPath; at = holders[std::size_t(at)]) {
             status[std::size_t(at)] = result;
@@ -353,9 +350,6 @@ bool settleChains(std::vector<Status>& status, const std::vector<int>& holders,
                 mark = 1;
             }
         }
-    }
-    if (anyFreed) {
-        *anyFreed = freed;
     }
     return shared;
 }
@@ -452,8 +446,8 @@ public:
             lookUpHolder(std::size_t(i));
         }
         myHeld.assign(myCount, 0);
-        // Before this, no row is Freed: only the walks make one.
-        myHolderShared = settleChains(myStatus, myHolders, &myHeld, &myAnyFreed);
+        myHolderShared = settleChains(myStatus, myHolders, &myHeld);
+        myAnyFreed = std::find(myStatus.begin(), myStatus.end(), Freed) != myStatus.end();
     }
 
     // Rows that would move (ticked or freed) and share a new name, each
@@ -544,20 +538,11 @@ public:
             list.setRelatedRows({});
             return;
         }
-        const Status* const status = myStatus.data();
         if (!myAnyDuplicate) {
-            // Freed rows only: no flags to read.
-            std::vector<int> related(myCount, -1);
-            const int* const holders = myHolders.data();
-            for (std::size_t i = 0; i < myCount; ++i) {
-                if (status[i] == Freed) {
-                    myPairs[i]->setDestinationFreedByRun();
-                    related[i] = holders[i];
-                }
-            }
-            list.setRelatedRows(std::move(related));
-            return;
+            myRelated.assign(myCount, -1);
+            myDuplicate.assign(myCount, 0);
         }
+        const Status* const status = myStatus.data();
         const std::uint8_t* const duplicate = myDuplicate.data();
         int* const related = myRelated.data();
         for (std::size_t i = 0; i < myCount; ++i) {
