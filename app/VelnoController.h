@@ -261,8 +261,6 @@ private:
     void updateWorkProgress();
     // Hides the progress and the Cancel button, and gives back the cursor.
     void clearWorkProgress();
-    void addSourcePathsPresent(
-        const QStringList& present, const QStringList& missing, bool anyFolder, bool anyFile);
 
     // Owned, in the order they are made.
     std::unique_ptr<FilesRenamer> myFrRenamer;

@@ -87,8 +87,7 @@ void VelnoController::startWork(WorkKind kind, std::function<int(FilesRenamer&)>
 void VelnoController::endWork()
 {
     const std::unique_ptr<EngineWork> work = std::move(myWork);
-    const std::function<void(EngineWork&)> end = std::move(myWorkEnd);
-    myWorkEnd = nullptr;
+    const std::function<void(EngineWork&)> end = std::exchange(myWorkEnd, nullptr);
     // The outcome says what the status line says next; a failure, which
     // changes nothing, leaves it as it was before the work.
     const bool shown = myBWorkShown;
@@ -116,21 +115,15 @@ void VelnoController::cancelWork()
     if (!myWork) {
         return;
     }
-    // Waits for the thread, which stops within moments.
-    const std::unique_ptr<EngineWork> work = std::move(myWork);
-    work->stop();
-    work->waitFor(std::chrono::milliseconds::max());
-    dropList(work->takeRenamer());
+    // Waits for the thread, which stops within moments. A work that had
+    // already finished is dropped all the same: its end is forgotten, as
+    // is what came in while it ran.
+    myWork->stop();
+    myWork->waitFor(std::chrono::milliseconds::max());
     myWorkEnd = nullptr;
     myPendingIntake.clear();
     myBPreviewAfterIntake = false;
-    const bool shown = myBWorkShown;
-    clearWorkProgress();
-    if (shown) {
-        myTxtfldStatusMessage->setText(myStrStatusBeforeWork);
-    }
-    updateRenameButton();
-    emit workEnded();
+    endWork();
 }
 
 void VelnoController::dropList(std::unique_ptr<FilesRenamer> renamer)
@@ -191,7 +184,6 @@ void VelnoController::clearWorkProgress()
     myWorkProgressTimer->stop();
     if (myBWorkShown) {
         myBWorkShown = false;
-        myBtnCancelWork->setShortcut(QKeySequence(Qt::Key_Escape));
         myBtnCancelWork->hide();
         myProgress->reset();
     }

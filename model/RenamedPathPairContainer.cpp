@@ -14,6 +14,17 @@ namespace velno {
 
 namespace {
 
+// Grown by doubling: items added one by one (a PATH each) must not copy the
+// whole list each time, nor rehash a set as it grows.
+template <class Container>
+void reserveByDoubling(Container& container, std::size_t needed)
+{
+    const std::size_t capacity = std::size_t(container.capacity());
+    if (needed > capacity) {
+        container.reserve(decltype(container.capacity())(std::max(needed, 2 * capacity)));
+    }
+}
+
 constexpr std::size_t initialCapacity = 10;
 
 struct Entry
@@ -220,16 +231,8 @@ void RenamedPathPairContainer::addRelativeSourcePaths(
             batchPaths.append(std::move(absolutePath));
         }
     }
-    // Grown by doubling: items added one by one (a PATH each) must not copy
-    // the whole list each time.
-    const auto makeRoom = [&](auto& order) {
-        const std::size_t needed = order.size() + batch.size();
-        if (needed > order.capacity()) {
-            order.reserve(std::max(needed, 2 * order.capacity()));
-        }
-    };
-    makeRoom(d->renamingOrder);
-    makeRoom(d->viewOrder);
+    reserveByDoubling(d->renamingOrder, d->renamingOrder.size() + batch.size());
+    reserveByDoubling(d->viewOrder, d->viewOrder.size() + batch.size());
     for (std::unique_ptr<Entry>& entry : batch) {
         d->place(*entry);
         d->viewOrder.push_back(entry.get());
@@ -239,12 +242,8 @@ void RenamedPathPairContainer::addRelativeSourcePaths(
         return;
     }
     // Every earlier pair was indexed for the tests above; this batch's paths
-    // are at hand. Room made once (and by doubling), not by rehashing as
-    // the set grows.
-    const qsizetype needed = d->absoluteSourcePaths.size() + batchPaths.size();
-    if (needed > d->absoluteSourcePaths.capacity()) {
-        d->absoluteSourcePaths.reserve(std::max(needed, 2 * d->absoluteSourcePaths.capacity()));
-    }
+    // are at hand.
+    reserveByDoubling(d->absoluteSourcePaths, std::size_t(d->absoluteSourcePaths.size() + batchPaths.size()));
     for (const QString& absolutePath : std::as_const(batchPaths)) {
         d->absoluteSourcePaths.insert(absolutePath);
     }
@@ -256,15 +255,9 @@ void RenamedPathPairContainer::addEachRelativeSourcePath(
 {
     d->indexedSourcePaths();
     QSet<QString>& held = d->absoluteSourcePaths;
-    const qsizetype needed = held.size() + relativePaths.size();
-    if (needed > held.capacity()) {
-        held.reserve(std::max(needed, 2 * held.capacity()));
-    }
-    const std::size_t room = d->renamingOrder.size() + std::size_t(relativePaths.size());
-    if (room > d->renamingOrder.capacity()) {
-        d->renamingOrder.reserve(std::max(room, 2 * d->renamingOrder.capacity()));
-        d->viewOrder.reserve(std::max(room, 2 * d->viewOrder.capacity()));
-    }
+    reserveByDoubling(held, std::size_t(held.size() + relativePaths.size()));
+    reserveByDoubling(d->renamingOrder, d->renamingOrder.size() + std::size_t(relativePaths.size()));
+    reserveByDoubling(d->viewOrder, d->viewOrder.size() + std::size_t(relativePaths.size()));
     for (const QString& relativePath : relativePaths) {
         // One hash of the path: a new path makes the set grow.
         const qsizetype before = held.size();

@@ -1,6 +1,7 @@
 #include "platform/FileSystemRulesCache.h"
 
 #include "platform/FileManager.h"
+#include "platform/PathString.h"
 
 namespace velno {
 
@@ -36,12 +37,7 @@ const FileSystemRules& FileSystemRulesCache::rulesForFolder(QStringView folder)
 
 const FileSystemRules& FileSystemRulesCache::rulesForFolderOf(QStringView path)
 {
-    // Searched by hand: the library's search costs more to enter than the
-    // name it passes over.
-    qsizetype slash = path.size() - 1;
-    while (slash >= 0 && path[slash] != u'/') {
-        --slash;
-    }
+    const qsizetype slash = afterLastSlash(path) - 1;
     // "/name" lies in "/"; a path without a folder part has none to examine.
     return rulesForFolder(slash < 0 ? QStringView() : path.first(slash == 0 ? 1 : slash));
 }
