@@ -90,7 +90,6 @@ public:
     // Intake.
     void addAbsoluteSourcePaths(const QStringList& paths);
     const IntakeSkips& intakeSkips() const { return myIntakeSkips; }
-    void addAbsoluteSourceFilePath(const QString& path);
     void addAbsoluteSourceFolderPath(const QString& path);
 
     // Ours: each path as one item, file or folder, never walked, as a list of

@@ -51,7 +51,8 @@ void FilesRenamer::addAbsoluteSourcePaths(const QStringList& paths)
         const bool exists = fileManager.fileExistsAtPath(path, &isDirectory);
         // A package counts as a file throughout the intake.
         if (!exists || !isDirectory || fileManager.isFilePackageAtPath(path)) {
-            // As addAbsoluteSourceFilePath does it.
+            // Files only when they are asked for, and never a hidden one;
+            // consecutive files of one folder go to the list together.
             QString name = lastPathComponent(path);
             if (!myBAddingFiles) {
                 continue;
@@ -74,19 +75,6 @@ void FilesRenamer::addAbsoluteSourcePaths(const QStringList& paths)
         }
     }
     addNames();
-}
-
-void FilesRenamer::addAbsoluteSourceFilePath(const QString& path)
-{
-    const QString name = lastPathComponent(path);
-    if (!myBAddingFiles) {
-        return;
-    }
-    if (isHiddenName(name)) {
-        myIntakeSkips.hidden << path;
-        return;
-    }
-    myRppcContainer.addRelativeSourcePaths(QStringList { name }, stringByDeletingLastPathComponent(path));
 }
 
 void FilesRenamer::addAbsoluteSourceFolderPath(const QString& path)

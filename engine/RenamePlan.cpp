@@ -148,20 +148,19 @@ public:
             }
             myLastRun = run;
         }
+        return keyInLastFolder(relative, nameAt, knownNameHash);
+    }
+
+    // The same for a name in the folder of the last key made. Source and
+    // destination keys both come from here, so they always mix alike.
+    [[gnu::always_inline]] Key keyInLastFolder(
+        const QString& relative, qsizetype nameAt, std::optional<std::uint64_t> knownNameHash = std::nullopt) const
+    {
         const QStringView name = QStringView(relative).sliced(nameAt);
         const std::uint64_t hashOfName = myFolderFolds ? foldedHash(name)
             : knownNameHash                            ? *knownNameHash
                                                        : nameHash(name);
         const std::uint64_t hash = (hashOfName + std::uint64_t(myFolder)) * kMultiplier;
-        return { hash ^ (hash >> 29), name.utf16(), std::int32_t(name.size()), myFolder };
-    }
-
-    // The same for a name in the folder of the last key made.
-    [[gnu::always_inline]] Key keyInLastFolder(const QString& relative, qsizetype nameAt)
-    {
-        const QStringView name = QStringView(relative).sliced(nameAt);
-        const std::uint64_t hash
-            = ((myFolderFolds ? foldedHash(name) : nameHash(name)) + std::uint64_t(myFolder)) * kMultiplier;
         return { hash ^ (hash >> 29), name.utf16(), std::int32_t(name.size()), myFolder };
     }
 
