@@ -157,6 +157,7 @@ public:
         const QString& relative, qsizetype nameAt, std::optional<std::uint64_t> knownNameHash = std::nullopt) const
     {
         const QStringView name = QStringView(relative).sliced(nameAt);
+        Q_ASSERT(!knownNameHash || *knownNameHash == nameHash(name));
         const std::uint64_t hashOfName = myFolderFolds ? foldedHash(name)
             : knownNameHash                            ? *knownNameHash
                                                        : nameHash(name);
@@ -404,8 +405,8 @@ public:
             const qsizetype nameAt = pair.destinationNameAt();
             // Right after its own old name, in the same folder.
             destinationKeys[i] = mySourceKeys && pair.destinationInSourceFolder()
-                ? myKeys.keyInLastFolder(destination, nameAt)
-                : myKeys.keyOf(pair.currentDirectoryPath(), destination, nameAt, std::nullopt,
+                ? myKeys.keyInLastFolder(destination, nameAt, pair.destinationNameHash())
+                : myKeys.keyOf(pair.currentDirectoryPath(), destination, nameAt, pair.destinationNameHash(),
                     pair.destinationInSourceFolder() ? pair.folderRun() : -1);
             if (ticked) {
                 status[i] = Ticked;
@@ -415,7 +416,7 @@ public:
                     myTickedPairs.push_back({ first, int(i) });
                 }
             }
-            if (exists && (nameAt >= destination.size() || destination[nameAt] != u'.')) {
+            if (exists && !pair.destinationIsDotName()) {
                 myRefused.push_back(int(i));
                 if (!mySourceKeys) {
                     mySourceKeys = std::make_unique_for_overwrite<Key[]>(myCount);
