@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -266,6 +267,8 @@ public:
         }
     }
 
+    bool empty() const { return mySlots.empty(); }
+
     template <typename Same> [[gnu::always_inline]] int find(std::uint64_t hash, Same&& same)
     {
         return findOrInsert(hash, -1, same);
@@ -378,7 +381,19 @@ public:
         myRefused.reserve(myCount);
         const int* const refused = myRefused.data();
         std::size_t looked = 0;
-        myFirstTicked = RowsByKey(myCount);
+        // Ticked rows are filed as they come until a row may be freed (see
+        // below): the table is made here unless that comes first.
+        bool filingTicked = true;
+        for (std::size_t i = 0; i < myCount; ++i) {
+            const RenamedPathPair& pair = *myPairs[i];
+            if (pair.actualRenaming()) {
+                myFirstTicked = RowsByKey(myCount);
+                break;
+            }
+            if (pair.pathPairState() == PPS_EXIST && !pair.destinationIsDotName()) {
+                break;
+            }
+        }
         Key* const destinationKeys = myDestinationKeys.get();
         Status* const status = myStatus.data();
         for (std::size_t i = 0; i < myCount; ++i) {
@@ -410,15 +425,19 @@ public:
                     pair.destinationInSourceFolder() ? pair.folderRun() : -1);
             if (ticked) {
                 status[i] = Ticked;
-                // Filed at once: unless a row is freed (then they are filed
-                // again, see findDuplicates), these are the duplicates.
-                if (const int first = firstTickedWithNewNameOf(i); first >= 0) {
-                    myTickedPairs.push_back({ first, int(i) });
+                // Filed at once until a row may be freed: unless one is (then
+                // they are filed again, see findDuplicates), these are the
+                // duplicates. From there on they wait, so that a shifted
+                // series fills no table it drops.
+                if (filingTicked) {
+                    fileTicked(i, myFirstTicked);
                 }
             }
             if (exists && !pair.destinationIsDotName()) {
                 myRefused.push_back(int(i));
                 if (!mySourceKeys) {
+                    filingTicked = false;
+                    myTickedFiledBefore = i;
                     mySourceKeys = std::make_unique_for_overwrite<Key[]>(myCount);
                     myRowOfSource = RowsByKey(myCount);
                     myHolders.assign(myCount, -1);
@@ -427,6 +446,8 @@ public:
                     }
                 }
                 myRowOfSource.prefetch(destinationKeys[i].hash);
+                // Compared with its holder's old name a few rows on.
+                __builtin_prefetch(destinationKeys[i].name);
             }
         }
         myLooked = looked;
@@ -460,6 +481,14 @@ public:
     void findDuplicates()
     {
         if (!myAnyFreed) {
+            if (myTickedFiledBefore < myCount && myFirstTicked.empty()) {
+                myFirstTicked = RowsByKey(myCount);
+            }
+            for (std::size_t i = myTickedFiledBefore; i < myCount; ++i) {
+                if (myStatus[i] == Ticked) {
+                    fileTicked(i, myFirstTicked);
+                }
+            }
             for (const auto& [first, i] : myTickedPairs) {
                 pairUp(first, std::size_t(i));
             }
@@ -607,6 +636,17 @@ private:
         });
     }
 
+    // Files ticked row I by its new name in TABLE (the table of first
+    // ticked rows, made), keeping it with the first row of that name when
+    // it is not the first.
+    [[gnu::always_inline]] void fileTicked(std::size_t i, RowsByKey& table)
+    {
+        Q_ASSERT(&table == &myFirstTicked && !table.empty());
+        if (const int first = firstTickedWithNewNameOf(i); first >= 0) {
+            myTickedPairs.push_back({ first, int(i) });
+        }
+    }
+
     // Whether no ticked row's new name is the old name of a holder of a
     // freed row, or of another ticked row's; keeps each ticked row's row of
     // that old name.
@@ -652,6 +692,8 @@ private:
     // ticked rows with one new name found as the rows were keyed.
     std::vector<int> myTicked;
     std::vector<std::pair<int, int>> myTickedPairs;
+    // Rows before this one were filed as ticked in keyRows.
+    std::size_t myTickedFiledBefore = std::numeric_limits<std::size_t>::max();
     std::vector<int> myRefused;
     std::vector<int> myHolders;
     // Rows that may be freed: how many looked for their holder in keyRows,
