@@ -152,6 +152,16 @@ public:
         return keyInLastFolder(relative, nameAt, knownNameHash);
     }
 
+    // The hash keyInLastFolder will give a name of NAMEHASH in a row of RUN,
+    // when RUN is the last key's and its folder does not fold names.
+    [[gnu::always_inline]] std::optional<std::uint64_t> hashInRun(int run, std::uint64_t knownNameHash) const
+    {
+        if (run < 0 || run != myLastRun || myFolderFolds) {
+            return std::nullopt;
+        }
+        return mix(knownNameHash);
+    }
+
     // The same for a name in the folder of the last key made. Source and
     // destination keys both come from here, so they always mix alike.
     [[gnu::always_inline]] Key keyInLastFolder(
@@ -162,8 +172,7 @@ public:
         const std::uint64_t hashOfName = myFolderFolds ? foldedHash(name)
             : knownNameHash                            ? *knownNameHash
                                                        : nameHash(name);
-        const std::uint64_t hash = (hashOfName + std::uint64_t(myFolder)) * kMultiplier;
-        return { hash ^ (hash >> 29), name.utf16(), std::int32_t(name.size()), myFolder };
+        return { mix(hashOfName), name.utf16(), std::int32_t(name.size()), myFolder };
     }
 
     [[gnu::always_inline]] bool sameKey(const Key& a, const Key& b) const
@@ -178,6 +187,12 @@ public:
     }
 
 private:
+    [[gnu::always_inline]] std::uint64_t mix(std::uint64_t hashOfName) const
+    {
+        const std::uint64_t hash = (hashOfName + std::uint64_t(myFolder)) * kMultiplier;
+        return hash ^ (hash >> 29);
+    }
+
     QString folded(int folder, QStringView name) const
     {
         return myFolders[std::size_t(folder)].comparisonKey(name.toString());
@@ -308,6 +323,7 @@ private:
 };
 
 constexpr std::size_t kAhead = 8;
+constexpr std::size_t kPairsAhead = 2 * kAhead;
 
 // Where a row stands in the review.
 enum Status : std::uint8_t
@@ -398,6 +414,17 @@ public:
         Status* const status = myStatus.data();
         for (std::size_t i = 0; i < myCount; ++i) {
             const RenamedPathPair& pair = *myPairs[i];
+            // The rows lie apart in memory, where no fetch by the hardware
+            // finds them: the pair of a row well ahead is asked for, and the
+            // slots of one nearer, whose pair has come by now.
+            if (i + kPairsAhead < myCount) {
+                const auto* const ahead = reinterpret_cast<const char*>(myPairs[i + kPairsAhead]);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+            }
+            if (i + kAhead < myCount) {
+                prefetchSlotsOf(*myPairs[i + kAhead], filingTicked);
+            }
             if (mySourceKeys) {
                 fileSource(i);
                 // Its holder compares this old name a few rows on.
@@ -586,6 +613,24 @@ public:
     }
 
 private:
+    // The slots that row PAIR's keys will take, where they are known before
+    // its turn: in the folder of the last key made (the usual run of rows
+    // of one folder), and where names are not folded.
+    [[gnu::always_inline]] void prefetchSlotsOf(const RenamedPathPair& pair, bool filingTicked) const
+    {
+        const int run = pair.folderRun();
+        if (mySourceKeys) {
+            if (const auto hash = myKeys.hashInRun(run, pair.sourceNameHash())) {
+                myRowOfSource.prefetch(*hash);
+            }
+        }
+        if (filingTicked && pair.actualRenaming() && pair.destinationInSourceFolder()) {
+            if (const auto hash = myKeys.hashInRun(run, pair.destinationNameHash())) {
+                myFirstTicked.prefetch(*hash);
+            }
+        }
+    }
+
     // Keys row I's old name and files it (a name listed twice keeps its
     // first row).
     [[gnu::always_inline]] void fileSource(std::size_t i)
