@@ -553,6 +553,14 @@ bool FileManager::isFilePackageAtPath(const QString& path)
     return known && fileExistsAtPath(path, &isDirectory) && isDirectory;
 }
 
+std::optional<FolderNames> FileManager::namesInFolder(const QString& folder, std::size_t atMost)
+{
+    if (typeid(*this) != typeid(FileManager)) {
+        return std::nullopt;
+    }
+    return FolderNames::ofFolder(folder, atMost);
+}
+
 std::optional<FileAttributes> FileManager::fileAttributesAtPath(const QString& path, bool traverseLink)
 {
     struct statx info;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileSystemRules.h"
+#include "platform/FolderNames.h"
 
 #include <QByteArray>
 #include <QString>
@@ -111,6 +112,11 @@ public:
     // The sub-folders the last walk of this manager could not list, as
     // paths below the folder walked.
     const QStringList& unreadableFoldersOfLastWalk() const { return myUnreadableFoldersOfLastWalk; }
+
+    // The entries of a folder in one listing, when it holds at most atMost
+    // (see FolderNames::ofFolder); std::nullopt also from a replacement
+    // manager, which is asked name by name through fileExistsAtPath.
+    std::optional<FolderNames> namesInFolder(const QString& folder, std::size_t atMost);
 
     virtual bool isFilePackageAtPath(const QString& path);
 

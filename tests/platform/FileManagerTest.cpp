@@ -706,6 +706,49 @@ TEST(FileManagerTest, MovesThatReuseAnOpenFolderGoWhereTheirPathsSay)
     EXPECT_FALSE(dir.exists(QStringLiteral("b/z")));
 }
 
+// The listing a preview tests new names against holds every entry as its
+// name decodes, whatever its kind or bytes, and nothing else; a folder
+// holding more than asked, or none at all, gives no listing.
+TEST(FileManagerTest, AFolderListsEveryEntryByItsDecodedName)
+{
+    using namespace Qt::StringLiterals;
+    TestDir dir;
+    dir.createFiles({ u"top/plain"_s, u"top/with space"_s, u"top/line\nbreak"_s, u"top/.hidden"_s,
+        u"top/"_s + QString(255, u'n') });
+    dir.createFolder(u"top/folder"_s);
+    dir.createFileBytes("top/caf\xe9\xff");
+    makeLink(dir, "nowhere", u"top/dangling"_s);
+    makeLink(dir, "top", u"through"_s);
+    dir.createFile(u"file"_s);
+    const QStringList held = { u"plain"_s, u"with space"_s, u"line\nbreak"_s, u".hidden"_s, QString(255, u'n'),
+        u"folder"_s, decodeFileName(QByteArray("caf\xe9\xff")), u"dangling"_s };
+
+    FileManager& manager = FileManager::defaultManager();
+    for (const QString& folder : { dir.absolute(u"top"_s), dir.absolute(u"through"_s) }) {
+        SCOPED_TRACE(folder.toStdString());
+        const std::optional<FolderNames> names = manager.namesInFolder(folder, std::size_t(held.size()));
+        ASSERT_TRUE(names);
+        EXPECT_EQ(names->size(), std::size_t(held.size()));
+        for (const QString& name : held) {
+            EXPECT_TRUE(names->contains(name)) << name.toStdString();
+        }
+        for (const QString& name : { u"."_s, u".."_s, u"plai"_s, u"plainx"_s, u"Plain"_s, QString(254, u'n'),
+                 u"caf\u00e9"_s, u"with\u0000space"_s, QString() }) {
+            EXPECT_FALSE(names->contains(name)) << name.toStdString();
+        }
+    }
+    EXPECT_FALSE(manager.namesInFolder(dir.absolute(u"top"_s), std::size_t(held.size() - 1)));
+    EXPECT_FALSE(manager.namesInFolder(dir.absolute(u"file"_s), 100));
+    EXPECT_FALSE(manager.namesInFolder(dir.absolute(u"missing"_s), 100));
+    EXPECT_FALSE(manager.namesInFolder(QString(), 100));
+    ASSERT_TRUE(manager.namesInFolder(dir.absolute(u"top/folder"_s), 0));
+    EXPECT_EQ(manager.namesInFolder(dir.absolute(u"top/folder"_s), 0)->size(), 0u);
+
+    // A replacement manager is asked name by name: it lists nothing.
+    test::FileManagerOverride replaced;
+    EXPECT_FALSE(FileManager::defaultManager().namesInFolder(dir.absolute(u"top"_s), 100));
+}
+
 TEST(FileManagerTest, APackageIsAFolderWithAPackageExtension)
 {
     TestDir dir;
