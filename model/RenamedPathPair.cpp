@@ -323,6 +323,28 @@ RenameOutcome RenamedPathPair::renameOldPathToNewWithOutcome(
     return { RenameOutcome::FailedAtTemporaryName, temporary, on.error };
 }
 
+RenameOutcome RenamedPathPair::renameOldPathToNewInFolder(const QString& folder)
+{
+    const QStringView name = QStringView(myStrRelativeSourcePath).sliced(mySourceNameAt);
+    const QStringView newName = QStringView(myStrRelativeDestinationPath).sliced(myDestinationNameAt);
+    // A nameless source, a path with no folder before its name, or a
+    // case-only rename takes the whole paths.
+    if (!myBActualRenaming || myPpsState != PPS_VALID || !myBDestinationInSourceFolder || name.isEmpty()
+        || newName.isEmpty() || folder.isEmpty()) {
+        return renameOldPathToNewWithOutcome();
+    }
+    Q_ASSERT(folder + u'/' + name.toString() == absoluteSourcePath());
+    Q_ASSERT(folder + u'/' + newName.toString() == absoluteDestinationPath());
+    const MoveResult move = FileManager::defaultManager().moveInFolder(folder, name, newName);
+    return { move.moved ? RenameOutcome::Renamed : RenameOutcome::Failed, QString(), move.error };
+}
+
+QString RenamedPathPair::sourceFolderPath() const
+{
+    const QString source = absoluteSourcePath();
+    return source.first(std::max<qsizetype>(source.lastIndexOf(u'/'), 0));
+}
+
 ComparisonResult RenamedPathPair::compare(const RenamedPathPair& other) const
 {
     return velno::compare(myStrRelativeSourcePath, other.myStrRelativeSourcePath);

@@ -102,6 +102,13 @@ public:
     // The same, given the pair's own absolute source and destination paths
     // where the caller has them already.
     RenameOutcome renameOldPathToNewWithOutcome(const QString& source, const QString& destination);
+    // The same, given the folder the source's path names an entry of
+    // (sourceFolderPath): a destination in that folder is moved to by name,
+    // as FileManager::moveInFolder does, with no path made.
+    RenameOutcome renameOldPathToNewInFolder(const QString& folder);
+    // absoluteSourcePath up to its last "/". Every row of one folder run
+    // (folderRun) whose source has a name has this one folder.
+    QString sourceFolderPath() const;
 
     // The n-th candidate for the temporary name of a case-only rename: the
     // absolute source path with the digits of n appended. Where that would

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <thread>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -79,6 +80,49 @@ public:
 private:
     char myInPlace[512];
     QByteArray myEncoded;
+    const char* myBytes = nullptr;
+};
+
+// The bytes of a name handed to a system call relative to an open folder,
+// or none for a name no entry has ("", ".", "..", or holding a slash) or no
+// system call may be given. An ASCII name, nearly every one, is checked
+// and copied in one pass.
+class SystemName
+{
+public:
+    explicit SystemName(QStringView name)
+    {
+        const qsizetype size = name.size();
+        if (size > 0 && size < qsizetype(sizeof myInPlace)) {
+            const char16_t* units = name.utf16();
+            char16_t all = 0;
+            bool separator = false;
+            for (qsizetype i = 0; i < size; ++i) {
+                const char16_t unit = units[i];
+                all |= unit;
+                separator |= (unit == u'/') | (unit == 0);
+                myInPlace[i] = char(unit);
+            }
+            if (all < 0x80 && !separator) {
+                myInPlace[size] = '\0';
+                const bool dots = myInPlace[0] == '.' && (size == 1 || (size == 2 && myInPlace[1] == '.'));
+                myBytes = dots ? nullptr : myInPlace;
+                return;
+            }
+        }
+        if (!name.isEmpty() && !name.contains(u'/') && name != u"." && name != u"..") {
+            myPath.emplace(name);
+            myBytes = myPath->bytes();
+        }
+    }
+    SystemName(const SystemName&) = delete;
+    SystemName& operator=(const SystemName&) = delete;
+
+    const char* bytes() const { return myBytes; }
+
+private:
+    char myInPlace[256];
+    std::optional<SystemPath> myPath;
     const char* myBytes = nullptr;
 };
 
@@ -393,18 +437,45 @@ std::optional<SharedFolder> sharedFolderOf(const QString& source, const QString&
     return shared;
 }
 
+void openReusedFolder(QString folder)
+{
+    reusedFolder.close();
+    reusedFolder.opened = true;
+    reusedFolder.path = std::move(folder);
+    const SystemPath bytes(reusedFolder.path);
+    reusedFolder.fd = bytes.bytes() ? ::open(bytes.bytes(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+}
+
 // The open folder, opened now where it is another than the last one; -1
 // when it cannot be opened (the move then names the whole paths).
 int reusedFolderAt(QStringView folder)
 {
     if (!reusedFolder.opened || reusedFolder.path != folder) {
-        reusedFolder.close();
-        reusedFolder.opened = true;
-        reusedFolder.path = folder.toString();
-        const SystemPath bytes(folder);
-        reusedFolder.fd = bytes.bytes() ? ::open(bytes.bytes(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+        openReusedFolder(folder.toString());
     }
     return reusedFolder.fd;
+}
+
+// The same for a folder string the caller hands again for every move in
+// that folder: kept shared, it is told apart from the open one by its data.
+int reusedFolderAt(const QString& folder)
+{
+    const bool same = reusedFolder.opened && reusedFolder.path.size() == folder.size()
+        && (reusedFolder.path.constData() == folder.constData() || reusedFolder.path == folder);
+    if (!same) {
+        openReusedFolder(folder);
+    }
+    return reusedFolder.fd;
+}
+
+// FOLDER + "/" + NAME, as it is.
+QString entryPath(const QString& folder, QStringView name)
+{
+    QString path(folder.size() + 1 + name.size(), Qt::Uninitialized);
+    QChar* out = std::copy_n(folder.constData(), folder.size(), path.data());
+    *out++ = u'/';
+    std::copy_n(name.data(), name.size(), out);
+    return path;
 }
 
 } // namespace
@@ -464,6 +535,25 @@ MoveResult FileManager::movePathTellingWhy(const QString& source, const QString&
         return {};
     }
     return { false, errno };
+}
+
+MoveResult FileManager::moveInFolder(const QString& folder, QStringView name, QStringView newName)
+{
+    if (typeid(*this) == typeid(FileManager) && reusedFolder.holders > 0 && !folder.isEmpty()) {
+        const SystemName from(name);
+        const SystemName to(newName);
+        const int fd = from.bytes() && to.bytes() ? reusedFolderAt(folder) : -1;
+        if (fd >= 0) {
+            if (::renameat2(fd, from.bytes(), fd, to.bytes(), RENAME_NOREPLACE) == 0) {
+                return {};
+            }
+            // The whole paths are tried again below, then the fallback.
+            if (errno != EINVAL && errno != ENOSYS) {
+                return { false, errno };
+            }
+        }
+    }
+    return movePathTellingWhy(entryPath(folder, name), entryPath(folder, newName));
 }
 
 std::optional<QStringList> FileManager::subpathsAtPath(const QString& path)

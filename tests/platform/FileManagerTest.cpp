@@ -706,6 +706,91 @@ TEST(FileManagerTest, MovesThatReuseAnOpenFolderGoWhereTheirPathsSay)
     EXPECT_FALSE(dir.exists(QStringLiteral("b/z")));
 }
 
+// A run's move by folder and names does what the move of the two whole
+// paths does, kept folder or not: the same refusals and reasons, names of
+// any bytes, and names that are no entry's (".", a slash) taken as the
+// whole paths take them.
+TEST(FileManagerTest, AMoveWithinAFolderByNamesActsAsTheMoveOfItsWholePaths)
+{
+    using namespace Qt::StringLiterals;
+    struct Case
+    {
+        const char* what;
+        QString name;
+        QString newName;
+        bool moved;
+    };
+    const QString undecodable = decodeFileName("caf\xe9\xff");
+    const Case cases[] = {
+        { "plain", u"x"_s, u"y"_s, true },
+        { "onto an existing name", u"y"_s, u"taken"_s, false },
+        { "onto an existing folder", u"y"_s, u"sub"_s, false },
+        { "nothing at the name", u"gone"_s, u"z"_s, false },
+        { "new name too long", u"y"_s, QString(300, u'n'), false },
+        { "new name holding NUL", u"y"_s, u"a"_s + QChar(0) + u"b"_s, false },
+        { "the folder itself", u"."_s, u"z"_s, false },
+        { "its parent", u".."_s, u"z"_s, false },
+        { "non-ASCII and undecodable names", u"y"_s, undecodable, true },
+        { "back from it", undecodable, u"caf\u00e9 na\u00efve"_s, true },
+        { "names below the folder", u"sub/inner"_s, u"sub/moved"_s, true },
+    };
+    for (const bool kept : { false, true }) {
+        SCOPED_TRACE(kept ? "folder kept open" : "no folder kept");
+        TestDir dir;
+        dir.createFile(u"a/x"_s, "x");
+        dir.createFile(u"a/taken"_s, "t");
+        dir.createFile(u"a/sub/inner"_s, "i");
+        std::optional<FolderReuse> reuse;
+        if (kept) {
+            reuse.emplace();
+        }
+        FileManager& manager = FileManager::defaultManager();
+        const QString folder = dir.absolute(u"a"_s);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const QStringList before = dir.listing();
+            std::optional<MoveResult> whole;
+            if (!c.moved) {
+                // Refused, it changes nothing: the whole paths are asked the same first.
+                whole = manager.movePathTellingWhy(folder + u'/' + c.name, folder + u'/' + c.newName);
+                ASSERT_FALSE(whole->moved);
+            }
+            errno = EPERM;
+            const MoveResult result = manager.moveInFolder(folder, c.name, c.newName);
+            EXPECT_EQ(result.moved, c.moved);
+            if (whole) {
+                EXPECT_EQ(result.error, whole->error) << std::strerror(result.error);
+                EXPECT_NE(result.error, 0);
+                EXPECT_EQ(dir.listing(), before);
+            } else {
+                EXPECT_EQ(result.error, 0);
+            }
+        }
+        EXPECT_EQ(dir.readFile(u"a/caf\u00e9 na\u00efve"_s), "x");
+        EXPECT_EQ(dir.readFile(u"a/taken"_s), "t");
+        EXPECT_EQ(dir.readFile(u"a/sub/moved"_s), "i");
+    }
+}
+
+TEST(FileManagerTest, AReplacementIsAskedAMoveWithinAFolderByItsWholePaths)
+{
+    struct Recording : test::FileManagerOverride
+    {
+        bool movePath(const QString& source, const QString& destination) override
+        {
+            moves << source + QStringLiteral(" -> ") + destination;
+            errno = EACCES;
+            return false;
+        }
+        QStringList moves;
+    } recording;
+    const FolderReuse reuse;
+    const MoveResult result = FileManager::defaultManager().moveInFolder(QStringLiteral("/f"), u"a", u"b");
+    EXPECT_FALSE(result.moved);
+    EXPECT_EQ(result.error, EACCES);
+    EXPECT_EQ(recording.moves, QStringList { QStringLiteral("/f/a -> /f/b") });
+}
+
 // The listing a preview tests new names against holds every entry as its
 // name decodes, whatever its kind or bytes, and nothing else; a folder
 // holding more than asked, or none at all, gives no listing.
