@@ -411,30 +411,16 @@ struct ReusedFolder
 
 thread_local ReusedFolder reusedFolder;
 
-// The folder both paths name an entry of, and the two names; std::nullopt
-// where they differ, or a name is not an entry's (empty, "." or "..").
-struct SharedFolder
+// Where the name begins that both paths give an entry of one folder, or
+// 0 where their folders differ (or either has none but the root).
+qsizetype sharedFolderNameAt(const QString& source, const QString& destination)
 {
-    QStringView folder;
-    QStringView from;
-    QStringView to;
-};
-
-std::optional<SharedFolder> sharedFolderOf(const QString& source, const QString& destination)
-{
-    const qsizetype slash = source.lastIndexOf(u'/');
-    if (slash <= 0 || destination.lastIndexOf(u'/') != slash
-        || QStringView(destination).first(slash) != QStringView(source).first(slash)) {
-        return std::nullopt;
+    const qsizetype nameAt = afterLastSlash(source);
+    if (nameAt <= 1 || afterLastSlash(destination) != nameAt
+        || QStringView(destination).first(nameAt - 1) != QStringView(source).first(nameAt - 1)) {
+        return 0;
     }
-    const SharedFolder shared { QStringView(source).first(slash), QStringView(source).sliced(slash + 1),
-        QStringView(destination).sliced(slash + 1) };
-    for (const QStringView name : { shared.from, shared.to }) {
-        if (name.isEmpty() || name == u"." || name == u"..") {
-            return std::nullopt;
-        }
-    }
-    return shared;
+    return nameAt;
 }
 
 void openReusedFolder(QString folder)
@@ -495,11 +481,14 @@ FolderReuse::~FolderReuse()
 bool FileManager::movePath(const QString& source, const QString& destination)
 {
     if (reusedFolder.holders > 0) {
-        if (const std::optional<SharedFolder> shared = sharedFolderOf(source, destination)) {
-            const int folder = reusedFolderAt(shared->folder);
-            const SystemPath from(shared->from);
-            const SystemPath to(shared->to);
-            if (folder >= 0 && from.bytes() && to.bytes()) {
+        if (const qsizetype nameAt = sharedFolderNameAt(source, destination); nameAt > 0) {
+            // The names are checked before the folder is opened: "", "." and
+            // ".." are no entry's name, and take the whole paths.
+            const SystemName from(QStringView(source).sliced(nameAt));
+            const SystemName to(QStringView(destination).sliced(nameAt));
+            const int folder
+                = from.bytes() && to.bytes() ? reusedFolderAt(QStringView(source).first(nameAt - 1)) : -1;
+            if (folder >= 0) {
                 if (::renameat2(folder, from.bytes(), folder, to.bytes(), RENAME_NOREPLACE) == 0) {
                     return true;
                 }
