@@ -406,6 +406,8 @@ int FilesRenamer::makeRenamedFilenamesWithRecipe(const Recipe& recipe)
     const int total = int(std::max<std::size_t>(steps.size(), 1)) * count;
     // Each preview looks at the file systems again: a stick may have changed.
     myRppcContainer.fileSystemRules().clear();
+    // The new names of a big folder are tested against one listing of it.
+    const RenamedPathPairContainer::FolderListingScope listings(myRppcContainer);
     // Every step but the last runs over the whole list into NAMES, in view
     // order; the last one gives each row its final name as soon as it has
     // it, so that an exception from it stops the run at that row, as the

@@ -4,6 +4,16 @@
 
 namespace velno {
 
+namespace {
+
+// The run hands the plan's own strings down: the same string is known at once.
+bool same(const QString& a, const QString& b)
+{
+    return &a == &b || a == b;
+}
+
+} // namespace
+
 JournalingFileManager::JournalingFileManager(
     RenameJournalWriter& journal, const std::vector<JournalPlanEntry>& plan)
     : myPrevious(FileManager::defaultManager())
@@ -67,7 +77,7 @@ int JournalingFileManager::plannedIndex(const QString& source)
     // The run makes its moves in the order of the plan, so the entry after
     // the last one found is nearly always the one; the index by source is
     // made only for a move out of that order.
-    if (myNextIndex < myPlan.size() && myPlan[myNextIndex].source == source) {
+    if (myNextIndex < myPlan.size() && same(myPlan[myNextIndex].source, source)) {
         return int(myNextIndex++);
     }
     const auto planned = sourceIndex().constFind(source);
@@ -80,7 +90,7 @@ int JournalingFileManager::plannedIndex(const QString& source)
 
 int JournalingFileManager::movedBackIndex(const QString& source, const QString& destination)
 {
-    if (myNextIndex < myPlan.size() && myPlan[myNextIndex].source == source) {
+    if (myNextIndex < myPlan.size() && same(myPlan[myNextIndex].source, source)) {
         return -1;
     }
     const int index = sourceIndex().value(destination, -1);
@@ -123,7 +133,7 @@ bool JournalingFileManager::movePath(const QString& source, const QString& desti
     // The run makes its moves in the order of the plan: nearly every move is
     // the next entry's, and then no other question needs asking.
     int index = -1;
-    if (myNextIndex < myPlan.size() && myPlan[myNextIndex].source == source) {
+    if (myNextIndex < myPlan.size() && same(myPlan[myNextIndex].source, source)) {
         index = int(myNextIndex++);
     } else {
         // A cycle that could not be completed goes back as it was; the
@@ -144,7 +154,7 @@ bool JournalingFileManager::movePath(const QString& source, const QString& desti
         errno = 0;
         return false;
     }
-    if (destination == myPlan[std::size_t(index)].destination) {
+    if (same(destination, myPlan[std::size_t(index)].destination)) {
         return myPrevious.movePath(source, destination) && record(index, JournalPosition::AtDestination);
     }
     // A case-only pair's first move: the name is on disk before the item is.

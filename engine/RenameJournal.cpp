@@ -54,10 +54,91 @@ std::optional<quint64> unsignedNumber(const QByteArray& field)
     return ok ? std::optional<quint64>(value) : std::nullopt;
 }
 
-char* writeNumber(char* out, auto value)
+constexpr char digitPairs[] = "00010203040506070809"
+                              "10111213141516171819"
+                              "20212223242526272829"
+                              "30313233343536373839"
+                              "40414243444546474849"
+                              "50515253545556575859"
+                              "60616263646566676869"
+                              "70717273747576777879"
+                              "80818283848586878889"
+                              "90919293949596979899";
+
+void writeDigitPair(char* out, std::uint32_t pair)
 {
-    // Twenty digits hold every 64-bit value; a sign takes one more.
-    return std::to_chars(out, out + 21, value).ptr;
+    out[0] = digitPairs[2 * pair];
+    out[1] = digitPairs[2 * pair + 1];
+}
+
+// The digits of a value below 10^8, at OUT, without leading zeros.
+char* writeShortNumber(char* out, std::uint32_t value)
+{
+    if (value < 10) {
+        *out = char('0' + value);
+        return out + 1;
+    }
+    const unsigned digits = value < 100 ? 2
+        : value < 1000                  ? 3
+        : value < 10000                 ? 4
+        : value < 100000                ? 5
+        : value < 1000000               ? 6
+        : value < 10000000              ? 7
+                                        : 8;
+    char* at = out + digits;
+    while (value >= 100) {
+        at -= 2;
+        writeDigitPair(at, value % 100);
+        value /= 100;
+    }
+    if (value >= 10) {
+        writeDigitPair(at - 2, value);
+    } else {
+        at[-1] = char('0' + value);
+    }
+    return out + digits;
+}
+
+// Eight digits of a value below 10^8, leading zeros written.
+char* writeEightDigits(char* out, std::uint32_t value)
+{
+    const std::uint32_t high = value / 10000;
+    const std::uint32_t low = value % 10000;
+    writeDigitPair(out, high / 100);
+    writeDigitPair(out + 2, high % 100);
+    writeDigitPair(out + 4, low / 100);
+    writeDigitPair(out + 6, low % 100);
+    return out + 8;
+}
+
+// Written by hand in pieces of eight digits: the plan has three numbers a
+// row, the birth time nineteen digits long, and to_chars cost as much as
+// the rest of the row's text.
+char* writeNumber(char* out, std::uint64_t value)
+{
+    constexpr std::uint64_t eightDigits = 100000000;
+    if (value < eightDigits) {
+        return writeShortNumber(out, std::uint32_t(value));
+    }
+    const std::uint64_t high = value / eightDigits;
+    const auto low = std::uint32_t(value % eightDigits);
+    if (high < eightDigits) {
+        out = writeShortNumber(out, std::uint32_t(high));
+    } else {
+        // Below 2^64 / 10^16, four digits at most.
+        out = writeShortNumber(out, std::uint32_t(high / eightDigits));
+        out = writeEightDigits(out, std::uint32_t(high % eightDigits));
+    }
+    return writeEightDigits(out, low);
+}
+
+char* writeNumber(char* out, std::int64_t value)
+{
+    if (value >= 0) {
+        return writeNumber(out, std::uint64_t(value));
+    }
+    *out++ = '-';
+    return writeNumber(out, 0 - std::uint64_t(value));
 }
 
 // The most bytes a path can take escaped: three for a code unit, each byte
@@ -424,7 +505,7 @@ std::unique_ptr<RenameJournalWriter> RenameJournalWriter::begin(
         }
     }
     char* tail = std::copy_n("plan ", 5, records.room(32));
-    tail = writeNumber(tail, qsizetype(plan.size()));
+    tail = writeNumber(tail, std::int64_t(plan.size()));
     *tail++ = '\n';
     records.wrote(tail);
     if (!written || !writer->myFile->append(records.bytes()) || !writer->myFile->syncData()
@@ -473,8 +554,8 @@ bool RenameJournalWriter::recordPosition(int index, JournalPosition position)
         ++myMovedRecords;
     }
     // Written once per move: built on the stack.
-    char record[16] = { kind, ' ' };
-    char* end = std::to_chars(record + 2, record + sizeof record - 1, index).ptr;
+    char record[32] = { kind, ' ' };
+    char* end = writeNumber(record + 2, std::int64_t(index));
     *end++ = '\n';
     return write(QByteArray::fromRawData(record, end - record), kind == 't');
 }

@@ -780,34 +780,51 @@ std::vector<MoveStep> RenamePlan::runSteps(const RenamedPathPairContainer& list)
     bool chained = false;
     QString lastDirectory;
     int lastDirectoryDepth = 0;
+    // The rows of one folder run have one depth: one directory string, and
+    // one folder part before a name that holds no slash.
+    int lastFolderRun = -1;
+    int lastDepth = 0;
     for (int i = count; i-- > 0;) {
         const RenamedPathPair& pair = *list.pathPairAtRenamingIndex(i);
         if (!pair.actualRenaming()) {
             continue;
         }
         order.push_back(i);
+        chained = chained || list.relatedRenamingIndex(i) >= 0;
+        if (pair.folderRun() >= 0 && pair.folderRun() == lastFolderRun) {
+            depth[std::size_t(i)] = lastDepth;
+            continue;
+        }
         // Rows share their directory, folder by folder.
         if (pair.currentDirectoryPath() != lastDirectory) {
             lastDirectory = pair.currentDirectoryPath();
             lastDirectoryDepth = int(lastDirectory.count(QLatin1Char('/')));
         }
-        depth[std::size_t(i)] = lastDirectoryDepth + int(pair.relativeSourcePath().count(QLatin1Char('/')));
-        chained = chained || list.relatedRenamingIndex(i) >= 0;
+        lastFolderRun = pair.folderRun();
+        lastDepth = lastDirectoryDepth + int(pair.relativeSourcePath().count(QLatin1Char('/')));
+        depth[std::size_t(i)] = lastDepth;
     }
     const auto deeper = [&depth](int a, int b) { return depth[std::size_t(a)] > depth[std::size_t(b)]; };
     if (!std::is_sorted(order.begin(), order.end(), deeper)) {
         std::stable_sort(order.begin(), order.end(), deeper);
     }
 
+    if (!chained) {
+        // What orderMoves gives where no move waits: each a group of its own.
+        std::vector<MoveStep> steps;
+        steps.reserve(order.size());
+        for (const int i : order) {
+            steps.push_back({ i, MoveStep::Move, true });
+        }
+        return steps;
+    }
     // A ticked row related to another ticked row waits for it: the review
     // relates a renamable row only to the row that frees its new name.
     std::vector<int> waits(std::size_t(count), -1);
-    if (chained) {
-        for (const int i : order) {
-            const int holder = list.relatedRenamingIndex(i);
-            if (holder >= 0 && list.pathPairAtRenamingIndex(holder)->actualRenaming()) {
-                waits[std::size_t(i)] = holder;
-            }
+    for (const int i : order) {
+        const int holder = list.relatedRenamingIndex(i);
+        if (holder >= 0 && list.pathPairAtRenamingIndex(holder)->actualRenaming()) {
+            waits[std::size_t(i)] = holder;
         }
     }
     return orderMoves(order, waits);
@@ -847,7 +864,7 @@ public:
             } else {
                 setOutcome(step.move,
                     planned ? pair.renameOldPathToNewWithOutcome(planned->source, planned->destination)
-                            : pair.renameOldPathToNewWithOutcome());
+                            : renameInFolder(pair));
                 if (myOutcome.kind == RenameOutcome::Renamed) {
                     myMoved.push_back(step.move);
                 } else {
@@ -884,6 +901,19 @@ public:
     }
 
 private:
+    // The folder's path is made once for each run of rows in one folder.
+    RenameOutcome renameInFolder(RenamedPathPair& pair)
+    {
+        if (pair.folderRun() < 0 || pair.sourceNameAt() == pair.relativeSourcePath().size()) {
+            return pair.renameOldPathToNewWithOutcome();
+        }
+        if (pair.folderRun() != myFolderRun) {
+            myFolderRun = pair.folderRun();
+            myStrFolder = pair.sourceFolderPath();
+        }
+        return pair.renameOldPathToNewInFolder(myStrFolder);
+    }
+
     void toTemporary(int row, const RenamedPathPair& pair)
     {
         const QString source = pair.absoluteSourcePath();
@@ -953,6 +983,9 @@ private:
     QString myStrTemporary;
     // Why the cycle's last move, off the temporary name, was refused.
     int myCycleError = 0;
+    // The folder of the sources of folder run myFolderRun.
+    int myFolderRun = -1;
+    QString myStrFolder;
 };
 
 } // namespace

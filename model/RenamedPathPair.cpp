@@ -1,5 +1,6 @@
 #include "model/RenamedPathPair.h"
 
+#include "model/FolderListings.h"
 #include "model/StringComparators.h"
 #include "platform/FileManager.h"
 #include "platform/FileNameCodec.h"
@@ -98,7 +99,7 @@ PathPairState RenamedPathPair::setDestinationLastPathComponent(const QString& pr
 }
 
 PathPairState RenamedPathPair::setDestinationLastPathComponent(
-    const QString& proposed, FileSystemRulesCache& fileSystems)
+    const QString& proposed, FileSystemRulesCache& fileSystems, FolderListings* listings)
 {
     const QString component = asStoredOnDisk(proposed);
     if (holdsInvalidCharacter(component)) {
@@ -132,7 +133,7 @@ PathPairState RenamedPathPair::setDestinationLastPathComponent(
     Q_ASSERT(!myBDestinationInSourceFolder
         || QStringView(myStrRelativeDestinationPath).first(std::max<qsizetype>(myDestinationNameAt - 1, 0))
             == QStringView(myStrRelativeSourcePath).first(std::max<qsizetype>(mySourceNameAt - 1, 0)));
-    checkAndSetPathPairState(fileSystems);
+    checkAndSetPathPairState(fileSystems, listings);
     return myPpsState;
 }
 
@@ -200,7 +201,7 @@ void RenamedPathPair::checkAndSetPathPairState()
     checkAndSetPathPairState(fileSystems);
 }
 
-void RenamedPathPair::checkAndSetPathPairState(FileSystemRulesCache& fileSystems)
+void RenamedPathPair::checkAndSetPathPairState(FileSystemRulesCache& fileSystems, FolderListings* listings)
 {
     const QString& destination = myStrRelativeDestinationPath;
     FileManager& manager = FileManager::defaultManager();
@@ -237,7 +238,7 @@ void RenamedPathPair::checkAndSetPathPairState(FileSystemRulesCache& fileSystems
         const bool anotherItem
             = atDestination && atDestination != manager.identityAtPath(absoluteSourcePath());
         myPpsState = anotherItem ? PPS_EXIST : PPS_CASE_ONLY;
-    } else if (manager.fileExistsAtPath(absoluteDestination)) {
+    } else if (destinationTaken(manager, absoluteDestination, destinationName, rules, listings)) {
         myPpsState = PPS_EXIST;
     } else if (destinationName.startsWith(QLatin1Char('.'))) {
         myPpsState = PPS_DOT_BEGINNING;
@@ -245,6 +246,18 @@ void RenamedPathPair::checkAndSetPathPairState(FileSystemRulesCache& fileSystems
         myPpsState = PPS_VALID;
     }
     myBActualRenaming = myPpsState == PPS_VALID || myPpsState == PPS_CASE_ONLY;
+}
+
+bool RenamedPathPair::destinationTaken(FileManager& manager, const QString& absoluteDestination,
+    QStringView destinationName, const FileSystemRules& rules, FolderListings* listings) const
+{
+    // A listing compares names as bytes: only where the file system does.
+    if (listings && myBDestinationInSourceFolder && !rules.isCaseInsensitive()) {
+        if (const std::optional<bool> listed = listings->holds(myFolderRun, absoluteDestination, destinationName)) {
+            return *listed;
+        }
+    }
+    return manager.fileExistsAtPath(absoluteDestination);
 }
 
 QString RenamedPathPair::temporaryPathCandidate(const QString& source, int n)
@@ -317,6 +330,28 @@ RenameOutcome RenamedPathPair::renameOldPathToNewWithOutcome(
         return { RenameOutcome::Failed, QString(), on.error };
     }
     return { RenameOutcome::FailedAtTemporaryName, temporary, on.error };
+}
+
+RenameOutcome RenamedPathPair::renameOldPathToNewInFolder(const QString& folder)
+{
+    const QStringView name = QStringView(myStrRelativeSourcePath).sliced(mySourceNameAt);
+    const QStringView newName = QStringView(myStrRelativeDestinationPath).sliced(myDestinationNameAt);
+    // A nameless source, a path with no folder before its name, or a
+    // case-only rename takes the whole paths.
+    if (!myBActualRenaming || myPpsState != PPS_VALID || !myBDestinationInSourceFolder || name.isEmpty()
+        || newName.isEmpty() || folder.isEmpty()) {
+        return renameOldPathToNewWithOutcome();
+    }
+    Q_ASSERT(folder + u'/' + name.toString() == absoluteSourcePath());
+    Q_ASSERT(folder + u'/' + newName.toString() == absoluteDestinationPath());
+    const MoveResult move = FileManager::defaultManager().moveInFolder(folder, name, newName);
+    return { move.moved ? RenameOutcome::Renamed : RenameOutcome::Failed, QString(), move.error };
+}
+
+QString RenamedPathPair::sourceFolderPath() const
+{
+    const QString source = absoluteSourcePath();
+    return source.first(std::max<qsizetype>(source.lastIndexOf(u'/'), 0));
 }
 
 ComparisonResult RenamedPathPair::compare(const RenamedPathPair& other) const

@@ -12,7 +12,9 @@
 
 namespace velno {
 
+class FileManager;
 class FileSystemRulesCache;
+class FolderListings;
 
 // One row of the rename list: an item (its path relative to a directory),
 // the new name proposed for it, the validation state and the tick.
@@ -49,8 +51,10 @@ public:
     PathPairState setDestinationLastPathComponent(const QString& component);
     // The same, with the naming rules of the preview's folders: the names,
     // lengths and spellings the destination's file system takes.
+    // LISTINGS, when given, answers whether the new name is taken where it
+    // lists the folder (see FolderListings).
     PathPairState setDestinationLastPathComponent(
-        const QString& component, FileSystemRulesCache& fileSystems);
+        const QString& component, FileSystemRulesCache& fileSystems, FolderListings* listings = nullptr);
     const QString& relativeDestinationPath() const { return myStrRelativeDestinationPath; }
     // "" when there is no proposal.
     QString absoluteDestinationPath() const;
@@ -87,7 +91,7 @@ public:
         return myPpsState;
     }
     void checkAndSetPathPairState();
-    void checkAndSetPathPairState(FileSystemRulesCache& fileSystems);
+    void checkAndSetPathPairState(FileSystemRulesCache& fileSystems, FolderListings* listings = nullptr);
     // Which rule of the destination's file system refused the name, for
     // PPS_INVALID_CHARACTER and PPS_LONG; std::nullopt otherwise, and for
     // '/' and NUL, which no name anywhere may hold.
@@ -102,6 +106,13 @@ public:
     // The same, given the pair's own absolute source and destination paths
     // where the caller has them already.
     RenameOutcome renameOldPathToNewWithOutcome(const QString& source, const QString& destination);
+    // The same, given the folder the source's path names an entry of
+    // (sourceFolderPath): a destination in that folder is moved to by name,
+    // as FileManager::moveInFolder does, with no path made.
+    RenameOutcome renameOldPathToNewInFolder(const QString& folder);
+    // absoluteSourcePath up to its last "/". Every row of one folder run
+    // (folderRun) whose source has a name has this one folder.
+    QString sourceFolderPath() const;
 
     // The n-th candidate for the temporary name of a case-only rename: the
     // absolute source path with the digits of n appended. Where that would
@@ -123,6 +134,11 @@ public:
     QString description() const;
 
 private:
+    // Whether anything is at the destination: from the folder's listing
+    // where LISTINGS holds it, else looked up.
+    bool destinationTaken(FileManager& manager, const QString& absoluteDestination, QStringView destinationName,
+        const FileSystemRules& rules, FolderListings* listings) const;
+
     // What the review reads of every row comes first, in the fewest cache
     // lines: the small fields (all it reads of most rows, with the source's
     // text), then the strings, whose texts it reads only where names meet

@@ -1,6 +1,7 @@
 #include "model/RenamedPathPairContainer.h"
 
 #include "model/AttributeComparison.h"
+#include "model/FolderListings.h"
 #include "model/MergeSort.h"
 #include "model/RenamedPathPairContainerDelegate.h"
 #include "platform/FileSystemRulesCache.h"
@@ -126,10 +127,12 @@ struct RenamedPathPairContainer::Data
                 && QStringView(last.relativeSourcePath()).first(parent)
                     == QStringView(pair.relativeSourcePath()).first(parent)) {
                 pair.setFolderRun(last.folderRun());
+                ++rowsInRun[std::size_t(last.folderRun())];
                 return;
             }
         }
-        pair.setFolderRun(folderRuns++);
+        pair.setFolderRun(int(rowsInRun.size()));
+        rowsInRun.push_back(1);
     }
 
     // Owns the entries, in the order of addition.
@@ -146,7 +149,10 @@ struct RenamedPathPairContainer::Data
     // asks for them (for a preview of one folder, never).
     QSet<QString> absoluteSourcePaths;
     std::size_t indexedPairs = 0;
-    int folderRuns = 0;
+    // By folder run: how many rows it has.
+    std::vector<int> rowsInRun;
+    // While a FolderListingScope lives.
+    std::unique_ptr<FolderListings> listings;
 
     // The paths of every pair held.
     const QSet<QString>& indexedSourcePaths()
@@ -199,7 +205,7 @@ void RenamedPathPairContainer::copyPairsFrom(const RenamedPathPairContainer& oth
     }
     copy->absoluteSourcePaths = other.d->absoluteSourcePaths;
     copy->indexedPairs = other.d->indexedPairs;
-    copy->folderRuns = other.d->folderRuns;
+    copy->rowsInRun = other.d->rowsInRun;
     copy->related = other.d->related;
     copy->fileSystems = other.d->fileSystems;
     d = std::move(copy);
@@ -350,7 +356,20 @@ PathPairState RenamedPathPairContainer::setDestinationLastPathComponent(
     const QString& component, int viewIndex)
 {
     Entry* entry = d->entryAtViewIndex(viewIndex);
-    return entry ? entry->pair.setDestinationLastPathComponent(component, d->fileSystems) : PPS_NO_NAME;
+    return entry ? entry->pair.setDestinationLastPathComponent(component, d->fileSystems, d->listings.get())
+                 : PPS_NO_NAME;
+}
+
+RenamedPathPairContainer::FolderListingScope::FolderListingScope(RenamedPathPairContainer& list)
+    : myList(list)
+{
+    myList.d->listings = std::make_unique<FolderListings>(myList.d->rowsInRun);
+}
+
+RenamedPathPairContainer::FolderListingScope::~FolderListingScope()
+{
+    // The list may have been cleared (a new Data) meanwhile: its own is dropped.
+    myList.d->listings.reset();
 }
 
 FileSystemRulesCache& RenamedPathPairContainer::fileSystemRules()

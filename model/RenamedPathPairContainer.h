@@ -73,6 +73,22 @@ public:
     int relatedViewIndex(int viewIndex) const;
     QString sourceLastPathComponentAtViewIndex(int viewIndex) const;
     PathPairState setDestinationLastPathComponent(const QString& component, int viewIndex);
+    // While one lives, setDestinationLastPathComponent answers whether a new
+    // name is taken from its folder's listing, read once, where the folder
+    // holds many of the rows (see FolderListings); a preview holds one while
+    // it validates its rows. Outside one each name is looked up alone, as a
+    // listing is a moment's picture of the folder.
+    class FolderListingScope
+    {
+    public:
+        explicit FolderListingScope(RenamedPathPairContainer& list);
+        ~FolderListingScope();
+        FolderListingScope(const FolderListingScope&) = delete;
+        FolderListingScope& operator=(const FolderListingScope&) = delete;
+
+    private:
+        RenamedPathPairContainer& myList;
+    };
     // The naming rules of the folders of the pairs, found once per device;
     // clear() it when a preview begins, so that each preview looks again.
     FileSystemRulesCache& fileSystemRules();

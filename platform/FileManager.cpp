@@ -17,6 +17,7 @@
 #include <string_view>
 #include <thread>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -79,6 +80,49 @@ public:
 private:
     char myInPlace[512];
     QByteArray myEncoded;
+    const char* myBytes = nullptr;
+};
+
+// The bytes of a name handed to a system call relative to an open folder,
+// or none for a name no entry has ("", ".", "..", or holding a slash) or no
+// system call may be given. An ASCII name, nearly every one, is checked
+// and copied in one pass.
+class SystemName
+{
+public:
+    explicit SystemName(QStringView name)
+    {
+        const qsizetype size = name.size();
+        if (size > 0 && size < qsizetype(sizeof myInPlace)) {
+            const char16_t* units = name.utf16();
+            char16_t all = 0;
+            bool separator = false;
+            for (qsizetype i = 0; i < size; ++i) {
+                const char16_t unit = units[i];
+                all |= unit;
+                separator |= (unit == u'/') | (unit == 0);
+                myInPlace[i] = char(unit);
+            }
+            if (all < 0x80 && !separator) {
+                myInPlace[size] = '\0';
+                const bool dots = myInPlace[0] == '.' && (size == 1 || (size == 2 && myInPlace[1] == '.'));
+                myBytes = dots ? nullptr : myInPlace;
+                return;
+            }
+        }
+        if (!name.isEmpty() && !name.contains(u'/') && name != u"." && name != u"..") {
+            myPath.emplace(name);
+            myBytes = myPath->bytes();
+        }
+    }
+    SystemName(const SystemName&) = delete;
+    SystemName& operator=(const SystemName&) = delete;
+
+    const char* bytes() const { return myBytes; }
+
+private:
+    char myInPlace[256];
+    std::optional<SystemPath> myPath;
     const char* myBytes = nullptr;
 };
 
@@ -367,30 +411,25 @@ struct ReusedFolder
 
 thread_local ReusedFolder reusedFolder;
 
-// The folder both paths name an entry of, and the two names; std::nullopt
-// where they differ, or a name is not an entry's (empty, "." or "..").
-struct SharedFolder
+// Where the name begins that both paths give an entry of one folder, or
+// 0 where their folders differ (or either has none but the root).
+qsizetype sharedFolderNameAt(const QString& source, const QString& destination)
 {
-    QStringView folder;
-    QStringView from;
-    QStringView to;
-};
+    const qsizetype nameAt = afterLastSlash(source);
+    if (nameAt <= 1 || afterLastSlash(destination) != nameAt
+        || QStringView(destination).first(nameAt - 1) != QStringView(source).first(nameAt - 1)) {
+        return 0;
+    }
+    return nameAt;
+}
 
-std::optional<SharedFolder> sharedFolderOf(const QString& source, const QString& destination)
+void openReusedFolder(QString folder)
 {
-    const qsizetype slash = source.lastIndexOf(u'/');
-    if (slash <= 0 || destination.lastIndexOf(u'/') != slash
-        || QStringView(destination).first(slash) != QStringView(source).first(slash)) {
-        return std::nullopt;
-    }
-    const SharedFolder shared { QStringView(source).first(slash), QStringView(source).sliced(slash + 1),
-        QStringView(destination).sliced(slash + 1) };
-    for (const QStringView name : { shared.from, shared.to }) {
-        if (name.isEmpty() || name == u"." || name == u"..") {
-            return std::nullopt;
-        }
-    }
-    return shared;
+    reusedFolder.close();
+    reusedFolder.opened = true;
+    reusedFolder.path = std::move(folder);
+    const SystemPath bytes(reusedFolder.path);
+    reusedFolder.fd = bytes.bytes() ? ::open(bytes.bytes(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
 }
 
 // The open folder, opened now where it is another than the last one; -1
@@ -398,13 +437,31 @@ std::optional<SharedFolder> sharedFolderOf(const QString& source, const QString&
 int reusedFolderAt(QStringView folder)
 {
     if (!reusedFolder.opened || reusedFolder.path != folder) {
-        reusedFolder.close();
-        reusedFolder.opened = true;
-        reusedFolder.path = folder.toString();
-        const SystemPath bytes(folder);
-        reusedFolder.fd = bytes.bytes() ? ::open(bytes.bytes(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+        openReusedFolder(folder.toString());
     }
     return reusedFolder.fd;
+}
+
+// The same for a folder string the caller hands again for every move in
+// that folder: kept shared, it is told apart from the open one by its data.
+int reusedFolderAt(const QString& folder)
+{
+    const bool same = reusedFolder.opened && reusedFolder.path.size() == folder.size()
+        && (reusedFolder.path.constData() == folder.constData() || reusedFolder.path == folder);
+    if (!same) {
+        openReusedFolder(folder);
+    }
+    return reusedFolder.fd;
+}
+
+// FOLDER + "/" + NAME, as it is.
+QString entryPath(const QString& folder, QStringView name)
+{
+    QString path(folder.size() + 1 + name.size(), Qt::Uninitialized);
+    QChar* out = std::copy_n(folder.constData(), folder.size(), path.data());
+    *out++ = u'/';
+    std::copy_n(name.data(), name.size(), out);
+    return path;
 }
 
 } // namespace
@@ -424,11 +481,14 @@ FolderReuse::~FolderReuse()
 bool FileManager::movePath(const QString& source, const QString& destination)
 {
     if (reusedFolder.holders > 0) {
-        if (const std::optional<SharedFolder> shared = sharedFolderOf(source, destination)) {
-            const int folder = reusedFolderAt(shared->folder);
-            const SystemPath from(shared->from);
-            const SystemPath to(shared->to);
-            if (folder >= 0 && from.bytes() && to.bytes()) {
+        if (const qsizetype nameAt = sharedFolderNameAt(source, destination); nameAt > 0) {
+            // The names are checked before the folder is opened: "", "." and
+            // ".." are no entry's name, and take the whole paths.
+            const SystemName from(QStringView(source).sliced(nameAt));
+            const SystemName to(QStringView(destination).sliced(nameAt));
+            const int folder
+                = from.bytes() && to.bytes() ? reusedFolderAt(QStringView(source).first(nameAt - 1)) : -1;
+            if (folder >= 0) {
                 if (::renameat2(folder, from.bytes(), folder, to.bytes(), RENAME_NOREPLACE) == 0) {
                     return true;
                 }
@@ -464,6 +524,25 @@ MoveResult FileManager::movePathTellingWhy(const QString& source, const QString&
         return {};
     }
     return { false, errno };
+}
+
+MoveResult FileManager::moveInFolder(const QString& folder, QStringView name, QStringView newName)
+{
+    if (typeid(*this) == typeid(FileManager) && reusedFolder.holders > 0 && !folder.isEmpty()) {
+        const SystemName from(name);
+        const SystemName to(newName);
+        const int fd = from.bytes() && to.bytes() ? reusedFolderAt(folder) : -1;
+        if (fd >= 0) {
+            if (::renameat2(fd, from.bytes(), fd, to.bytes(), RENAME_NOREPLACE) == 0) {
+                return {};
+            }
+            // The whole paths are tried again below, then the fallback.
+            if (errno != EINVAL && errno != ENOSYS) {
+                return { false, errno };
+            }
+        }
+    }
+    return movePathTellingWhy(entryPath(folder, name), entryPath(folder, newName));
 }
 
 std::optional<QStringList> FileManager::subpathsAtPath(const QString& path)
@@ -551,6 +630,14 @@ bool FileManager::isFilePackageAtPath(const QString& path)
         [&](QLatin1String e) { return extension.compare(e, Qt::CaseInsensitive) == 0; });
     bool isDirectory = false;
     return known && fileExistsAtPath(path, &isDirectory) && isDirectory;
+}
+
+std::optional<FolderNames> FileManager::namesInFolder(const QString& folder, std::size_t atMost)
+{
+    if (typeid(*this) != typeid(FileManager)) {
+        return std::nullopt;
+    }
+    return FolderNames::ofFolder(folder, atMost);
 }
 
 std::optional<FileAttributes> FileManager::fileAttributesAtPath(const QString& path, bool traverseLink)

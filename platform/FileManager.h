@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileSystemRules.h"
+#include "platform/FolderNames.h"
 
 #include <QByteArray>
 #include <QString>
@@ -89,6 +90,11 @@ public:
     virtual bool movePath(const QString& source, const QString& destination);
     // movePath, and on failure the errno it left, or 0 where it gave none.
     MoveResult movePathTellingWhy(const QString& source, const QString& destination);
+    // movePathTellingWhy(FOLDER + "/" + NAME, FOLDER + "/" + NEW_NAME), for
+    // the moves of a run, nearly all of which rename an entry within its
+    // folder: the real manager, while a FolderReuse lives, makes neither
+    // path. A replacement is asked through movePath with both paths whole.
+    MoveResult moveInFolder(const QString& folder, QStringView name, QStringView newName);
 
     // Every path below a folder, relative to it, at every depth, never
     // descending into a symbolic link met inside the walk. A link given
@@ -111,6 +117,11 @@ public:
     // The sub-folders the last walk of this manager could not list, as
     // paths below the folder walked.
     const QStringList& unreadableFoldersOfLastWalk() const { return myUnreadableFoldersOfLastWalk; }
+
+    // The entries of a folder in one listing, when it holds at most atMost
+    // (see FolderNames::ofFolder); std::nullopt also from a replacement
+    // manager, which is asked name by name through fileExistsAtPath.
+    std::optional<FolderNames> namesInFolder(const QString& folder, std::size_t atMost);
 
     virtual bool isFilePackageAtPath(const QString& path);
 

@@ -8,6 +8,10 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace velno {
@@ -92,6 +96,54 @@ TEST_F(RenameJournalTest, APlanWithoutItsEndMarkerMovedNothing)
     ASSERT_TRUE(contents);
     EXPECT_FALSE(contents->planComplete);
     EXPECT_EQ(contents->movedCount(), 0);
+}
+
+// The numbers of the plan and of the records, written in decimal at every
+// length up to the widest a field holds, read back as they were.
+TEST_F(RenameJournalTest, EveryNumberOfARecordIsWrittenInDecimalAndReadBack)
+{
+    std::vector<JournalPlanEntry> plan;
+    const auto add = [&plan](std::uint64_t device, std::uint64_t inode, std::int64_t birth) {
+        const QString source = u"/d/"_s + QString::number(plan.size());
+        plan.push_back({ source, source + u'x', FileIdentity { device, inode, birth } });
+    };
+    // Both sides of every power of ten.
+    std::uint64_t power = 1;
+    for (int digits = 1; digits <= 20; ++digits, power *= 10) {
+        const auto signedPower = std::int64_t(std::min<std::uint64_t>(power, std::uint64_t(INT64_MAX)));
+        add(power - 1, power, digits % 2 ? signedPower : -signedPower);
+        add(power + 1, power * 3 + 7, 1 - signedPower);
+    }
+    add(std::numeric_limits<std::uint64_t>::max(), 0, std::numeric_limits<std::int64_t>::min());
+    add(0, 0, std::numeric_limits<std::int64_t>::max());
+    plan.push_back({ u"/d/none"_s, u"/d/nonex"_s, std::nullopt });
+
+    QString error;
+    const std::unique_ptr<RenameJournalWriter> writer = RenameJournalWriter::begin(plan, &error);
+    ASSERT_TRUE(writer) << error.toStdString();
+    for (const int index : { 0, 9, 10, 40, 42 }) {
+        ASSERT_TRUE(writer->recordPosition(index, JournalPosition::AtDestination));
+    }
+    QByteArray expected = "velno-journal 1\n";
+    for (const JournalPlanEntry& entry : plan) {
+        const QByteArray numbers = entry.identity
+            ? QByteArray::number(entry.identity->device) + ' ' + QByteArray::number(entry.identity->inode)
+                + ' ' + QByteArray::number(entry.identity->birthTime)
+            : QByteArray("- - -");
+        expected
+            += "P " + numbers + ' ' + entry.source.toLatin1() + ' ' + entry.destination.toLatin1() + '\n';
+    }
+    expected += "plan " + QByteArray::number(plan.size()) + "\nd 0\nd 9\nd 10\nd 40\nd 42\n";
+    QFile file(writer->path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), expected);
+
+    const std::optional<JournalContents> contents = journal::read(writer->path());
+    ASSERT_TRUE(contents);
+    ASSERT_EQ(contents->plan.size(), plan.size());
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        EXPECT_EQ(contents->plan[i].identity, plan[i].identity) << i;
+    }
 }
 
 TEST_F(RenameJournalTest, RunsAreOrderedBySequenceAndJournalsOfTheEarlierNamingComeFirst)

@@ -2,6 +2,7 @@
 
 #include "model/MergeSort.h"
 #include "model/RenamedPathPairContainerDelegate.h"
+#include "platform/FileNameCodec.h"
 #include "tests/model/LogCapture.h"
 #include "tests/model/QtPrinters.h"
 #include "tests/support/TestDir.h"
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <climits>
 #include <random>
+
+#include <unistd.h>
 
 namespace velno {
 namespace {
@@ -404,6 +407,68 @@ TEST(RenamedPathPairContainerTest, MergeSortKeepsEveryElementWhateverTheComparat
         for (int i = 0; i < size; ++i) {
             ASSERT_EQ(items[std::size_t(i)], i);
         }
+    }
+}
+
+
+// While a preview lists its folders, a new name is taken exactly when a
+// look-up of it alone finds something there: items outside the batch of
+// every kind, a name that is not UTF-8, also where the folder holds too
+// many other entries to be worth listing.
+TEST(RenamedPathPairContainerTest, NewNamesTestedAgainstAListingAgreeWithLookUpsAlone)
+{
+    for (const int others : { 3, 400 }) {
+        SCOPED_TRACE(others);
+        test::TestDir dir;
+        QStringList rows;
+        for (int i = 0; i < 40; ++i) {
+            rows << u"x%1"_s.arg(i, 2, 10, QLatin1Char('0'));
+        }
+        dir.createFiles(rows);
+        dir.createFileBytes("x\xff");
+        rows << decodeFileName(QByteArray("x\xff"));
+        // What some new names find: a file, a folder, a dangling link, bytes.
+        dir.createFile(u"y03"_s);
+        dir.createFolder(u"y11"_s);
+        ASSERT_EQ(::symlink("nowhere", QFile::encodeName(dir.absolute(u"y20"_s)).constData()), 0);
+        dir.createFileBytes("y\xff");
+        for (int i = 0; i < others; ++i) {
+            dir.createFile(u"other%1"_s.arg(i));
+        }
+
+        RenamedPathPairContainer list;
+        list.addRelativeSourcePaths(rows, dir.absolute());
+        QList<int> taken;
+        {
+            const RenamedPathPairContainer::FolderListingScope listings(list);
+            for (int i = 0; i < list.count(); ++i) {
+                QString name = list.sourceLastPathComponentAtViewIndex(i);
+                name[0] = u'y';
+                list.setDestinationLastPathComponent(name, i);
+                if (i == 0) {
+                    // Made after the listing was read (with the first row):
+                    // the listing does not see it, a look-up alone does.
+                    dir.createFile(u"y39"_s);
+                }
+            }
+            for (int i = 0; i < list.count(); ++i) {
+                if (list.pathPairAtViewIndex(i)->pathPairState() == PPS_EXIST) {
+                    taken << i;
+                }
+            }
+        }
+        const QList<int> expected = others < 100 ? QList<int> { 3, 11, 20, 40 } : QList<int> { 3, 11, 20, 39, 40 };
+        EXPECT_EQ(taken, expected);
+        // Outside a preview's listing each row is looked up alone.
+        QList<int> alone;
+        for (int i = 0; i < list.count(); ++i) {
+            RenamedPathPair* pair = list.pathPairAtViewIndex(i);
+            pair->checkAndSetPathPairState(list.fileSystemRules());
+            if (pair->pathPairState() == PPS_EXIST) {
+                alone << i;
+            }
+        }
+        EXPECT_EQ(alone, (QList<int> { 3, 11, 20, 39, 40 }));
     }
 }
 

@@ -706,6 +706,134 @@ TEST(FileManagerTest, MovesThatReuseAnOpenFolderGoWhereTheirPathsSay)
     EXPECT_FALSE(dir.exists(QStringLiteral("b/z")));
 }
 
+// A run's move by folder and names does what the move of the two whole
+// paths does, kept folder or not: the same refusals and reasons, names of
+// any bytes, and names that are no entry's (".", a slash) taken as the
+// whole paths take them.
+TEST(FileManagerTest, AMoveWithinAFolderByNamesActsAsTheMoveOfItsWholePaths)
+{
+    using namespace Qt::StringLiterals;
+    struct Case
+    {
+        const char* what;
+        QString name;
+        QString newName;
+        bool moved;
+    };
+    const QString undecodable = decodeFileName("caf\xe9\xff");
+    const Case cases[] = {
+        { "plain", u"x"_s, u"y"_s, true },
+        { "onto an existing name", u"y"_s, u"taken"_s, false },
+        { "onto an existing folder", u"y"_s, u"sub"_s, false },
+        { "nothing at the name", u"gone"_s, u"z"_s, false },
+        { "new name too long", u"y"_s, QString(300, u'n'), false },
+        { "new name holding NUL", u"y"_s, u"a"_s + QChar(0) + u"b"_s, false },
+        { "the folder itself", u"."_s, u"z"_s, false },
+        { "its parent", u".."_s, u"z"_s, false },
+        { "non-ASCII and undecodable names", u"y"_s, undecodable, true },
+        { "back from it", undecodable, u"caf\u00e9 na\u00efve"_s, true },
+        { "names below the folder", u"sub/inner"_s, u"sub/moved"_s, true },
+    };
+    for (const bool kept : { false, true }) {
+        SCOPED_TRACE(kept ? "folder kept open" : "no folder kept");
+        TestDir dir;
+        dir.createFile(u"a/x"_s, "x");
+        dir.createFile(u"a/taken"_s, "t");
+        dir.createFile(u"a/sub/inner"_s, "i");
+        std::optional<FolderReuse> reuse;
+        if (kept) {
+            reuse.emplace();
+        }
+        FileManager& manager = FileManager::defaultManager();
+        const QString folder = dir.absolute(u"a"_s);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const QStringList before = dir.listing();
+            std::optional<MoveResult> whole;
+            if (!c.moved) {
+                // Refused, it changes nothing: the whole paths are asked the same first.
+                whole = manager.movePathTellingWhy(folder + u'/' + c.name, folder + u'/' + c.newName);
+                ASSERT_FALSE(whole->moved);
+            }
+            errno = EPERM;
+            const MoveResult result = manager.moveInFolder(folder, c.name, c.newName);
+            EXPECT_EQ(result.moved, c.moved);
+            if (whole) {
+                EXPECT_EQ(result.error, whole->error) << std::strerror(result.error);
+                EXPECT_NE(result.error, 0);
+                EXPECT_EQ(dir.listing(), before);
+            } else {
+                EXPECT_EQ(result.error, 0);
+            }
+        }
+        EXPECT_EQ(dir.readFile(u"a/caf\u00e9 na\u00efve"_s), "x");
+        EXPECT_EQ(dir.readFile(u"a/taken"_s), "t");
+        EXPECT_EQ(dir.readFile(u"a/sub/moved"_s), "i");
+    }
+}
+
+TEST(FileManagerTest, AReplacementIsAskedAMoveWithinAFolderByItsWholePaths)
+{
+    struct Recording : test::FileManagerOverride
+    {
+        bool movePath(const QString& source, const QString& destination) override
+        {
+            moves << source + QStringLiteral(" -> ") + destination;
+            errno = EACCES;
+            return false;
+        }
+        QStringList moves;
+    } recording;
+    const FolderReuse reuse;
+    const MoveResult result = FileManager::defaultManager().moveInFolder(QStringLiteral("/f"), u"a", u"b");
+    EXPECT_FALSE(result.moved);
+    EXPECT_EQ(result.error, EACCES);
+    EXPECT_EQ(recording.moves, QStringList { QStringLiteral("/f/a -> /f/b") });
+}
+
+// The listing a preview tests new names against holds every entry as its
+// name decodes, whatever its kind or bytes, and nothing else; a folder
+// holding more than asked, or none at all, gives no listing.
+TEST(FileManagerTest, AFolderListsEveryEntryByItsDecodedName)
+{
+    using namespace Qt::StringLiterals;
+    TestDir dir;
+    dir.createFiles({ u"top/plain"_s, u"top/with space"_s, u"top/line\nbreak"_s, u"top/.hidden"_s,
+        u"top/"_s + QString(255, u'n') });
+    dir.createFolder(u"top/folder"_s);
+    dir.createFileBytes("top/caf\xe9\xff");
+    makeLink(dir, "nowhere", u"top/dangling"_s);
+    makeLink(dir, "top", u"through"_s);
+    dir.createFile(u"file"_s);
+    const QStringList held = { u"plain"_s, u"with space"_s, u"line\nbreak"_s, u".hidden"_s, QString(255, u'n'),
+        u"folder"_s, decodeFileName(QByteArray("caf\xe9\xff")), u"dangling"_s };
+
+    FileManager& manager = FileManager::defaultManager();
+    for (const QString& folder : { dir.absolute(u"top"_s), dir.absolute(u"through"_s) }) {
+        SCOPED_TRACE(folder.toStdString());
+        const std::optional<FolderNames> names = manager.namesInFolder(folder, std::size_t(held.size()));
+        ASSERT_TRUE(names);
+        EXPECT_EQ(names->size(), std::size_t(held.size()));
+        for (const QString& name : held) {
+            EXPECT_TRUE(names->contains(name)) << name.toStdString();
+        }
+        for (const QString& name : { u"."_s, u".."_s, u"plai"_s, u"plainx"_s, u"Plain"_s, QString(254, u'n'),
+                 u"caf\u00e9"_s, u"with\u0000space"_s, QString() }) {
+            EXPECT_FALSE(names->contains(name)) << name.toStdString();
+        }
+    }
+    EXPECT_FALSE(manager.namesInFolder(dir.absolute(u"top"_s), std::size_t(held.size() - 1)));
+    EXPECT_FALSE(manager.namesInFolder(dir.absolute(u"file"_s), 100));
+    EXPECT_FALSE(manager.namesInFolder(dir.absolute(u"missing"_s), 100));
+    EXPECT_FALSE(manager.namesInFolder(QString(), 100));
+    ASSERT_TRUE(manager.namesInFolder(dir.absolute(u"top/folder"_s), 0));
+    EXPECT_EQ(manager.namesInFolder(dir.absolute(u"top/folder"_s), 0)->size(), 0u);
+
+    // A replacement manager is asked name by name: it lists nothing.
+    test::FileManagerOverride replaced;
+    EXPECT_FALSE(FileManager::defaultManager().namesInFolder(dir.absolute(u"top"_s), 100));
+}
+
 TEST(FileManagerTest, APackageIsAFolderWithAPackageExtension)
 {
     TestDir dir;

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velno {
+
+// The entry names of one folder as it listed them at one moment, for asking
+// whether a name is among them without a look-up on disk for each: a
+// preview tests every new name of a big folder this way with one pass over
+// its listing. Names compare as bytes, as a file system that keeps letter
+// case compares them; a folder of one that folds case (or otherwise
+// compares names as other than bytes) must not be asked this way.
+class FolderNames
+{
+public:
+    // NAME as the engine spells it (decoded with the file-name codec).
+    bool contains(QStringView name) const;
+
+    // Lists the folder, "." and ".." aside, when it holds at most atMost
+    // entries; std::nullopt when it cannot be read (not found, not a
+    // folder, not readable) or holds more. The folder's path is followed as
+    // a look-up of a path inside it follows it, links included.
+    static std::optional<FolderNames> ofFolder(const QString& folder, std::size_t atMost);
+
+    std::size_t size() const { return myCount; }
+
+private:
+    bool containsBytes(const char* bytes, std::size_t size) const;
+    void insert(const char* bytes, std::size_t size);
+    void growTable();
+
+    // Every name, each after its length in two bytes.
+    std::string myBytes;
+    // Open addressing; a slot holds the hash's high half and where its name
+    // begins in myBytes, plus one (0: free).
+    struct Slot
+    {
+        std::uint32_t tag;
+        std::uint32_t atPlusOne;
+    };
+    std::vector<Slot> mySlots;
+    std::size_t myCount = 0;
+};
+
+} // namespace velno
