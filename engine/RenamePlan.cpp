@@ -323,7 +323,7 @@ private:
 };
 
 constexpr std::size_t kAhead = 8;
-constexpr std::size_t kPairsAhead = 2 * kAhead;
+constexpr std::size_t kPairsAhead = 3 * kAhead;
 
 // Where a row stands in the review.
 enum Status : std::uint8_t
@@ -427,8 +427,6 @@ public:
             }
             if (mySourceKeys) {
                 fileSource(i);
-                // Its holder compares this old name a few rows on.
-                __builtin_prefetch(pair.relativeSourcePath().constData());
                 // Only row i - kAhead can have come due: each earlier one
                 // looked in its own turn.
                 if (looked < myRefused.size() && std::size_t(refused[looked]) + kAhead <= i) {
@@ -473,8 +471,6 @@ public:
                     }
                 }
                 myRowOfSource.prefetch(destinationKeys[i].hash);
-                // Compared with its holder's old name a few rows on.
-                __builtin_prefetch(destinationKeys[i].name);
             }
         }
         myLooked = looked;
@@ -602,6 +598,12 @@ public:
         const std::uint8_t* const duplicate = myDuplicate.data();
         int* const related = myRelated.data();
         for (std::size_t i = 0; i < myCount; ++i) {
+            // Their states are set in the pair's first line, asked for
+            // ahead as in keyRows.
+            if (i + kPairsAhead < myCount
+                && (duplicate[i + kPairsAhead] != 0 || status[i + kPairsAhead] == Freed)) {
+                __builtin_prefetch(myPairs[i + kPairsAhead], 1);
+            }
             if (duplicate[i] != 0) {
                 myPairs[i]->setPathPairStateToDuplicate();
             } else if (status[i] == Freed) {
@@ -615,7 +617,9 @@ public:
 private:
     // The slots that row PAIR's keys will take, where they are known before
     // its turn: in the folder of the last key made (the usual run of rows
-    // of one folder), and where names are not folded.
+    // of one folder), and where names are not folded. With them the names
+    // that a shifted series compares a few rows after their turn: each old
+    // name, and the new name of a row that may be freed.
     [[gnu::always_inline]] void prefetchSlotsOf(const RenamedPathPair& pair, bool filingTicked) const
     {
         const int run = pair.folderRun();
@@ -623,6 +627,10 @@ private:
             if (const auto hash = myKeys.hashInRun(run, pair.sourceNameHash())) {
                 myRowOfSource.prefetch(*hash);
             }
+            __builtin_prefetch(unitsOf(pair.relativeSourcePath()) + pair.sourceNameAt());
+        }
+        if (pair.pathPairState() == PPS_EXIST) {
+            __builtin_prefetch(unitsOf(pair.relativeDestinationPath()) + pair.destinationNameAt());
         }
         if (filingTicked && pair.actualRenaming() && pair.destinationInSourceFolder()) {
             if (const auto hash = myKeys.hashInRun(run, pair.destinationNameHash())) {
