@@ -121,14 +121,19 @@ public:
         : myFileSystems(fileSystems)
     { }
 
-    // The name's units stay in the row's own string: comparing two keys
-    // looks at no row again.
+    // A name as filed: its folder and its size. Its units stay in the row's
+    // own string, and are read from there only when folder, size and hash
+    // agree (a big list's keys are then a third of what they were).
+    struct Name
+    {
+        std::int32_t folder;
+        std::int32_t size;
+    };
+
     struct Key
     {
         std::uint64_t hash;
-        const char16_t* name;
-        std::int32_t size;
-        std::int32_t folder;
+        Name name;
     };
 
     // NAMEAT: where the last component of RELATIVE begins (after its last
@@ -172,18 +177,21 @@ public:
         const std::uint64_t hashOfName = myFolderFolds ? foldedHash(name)
             : knownNameHash                            ? *knownNameHash
                                                        : nameHash(name);
-        return { mix(hashOfName), name.utf16(), std::int32_t(name.size()), myFolder };
+        return { mix(hashOfName), { myFolder, std::int32_t(name.size()) } };
     }
 
-    [[gnu::always_inline]] bool sameKey(const Key& a, const Key& b) const
+    // Whether A and B, of equal hashes, are one name; UNITSOFA and UNITSOFB
+    // give their units.
+    template <typename UnitsOfA, typename UnitsOfB>
+    [[gnu::always_inline]] bool sameName(Name a, UnitsOfA&& unitsOfA, Name b, UnitsOfB&& unitsOfB) const
     {
-        if (a.hash != b.hash || a.folder != b.folder) {
+        if (a.folder != b.folder) {
             return false;
         }
         if (!myFolders[std::size_t(a.folder)].isCaseInsensitive()) {
-            return a.size == b.size && sameUnits(a.name, b.name, a.size);
+            return a.size == b.size && sameUnits(unitsOfA(), unitsOfB(), a.size);
         }
-        return folded(a.folder, QStringView(a.name, a.size)) == folded(a.folder, QStringView(b.name, b.size));
+        return folded(a.folder, QStringView(unitsOfA(), a.size)) == folded(a.folder, QStringView(unitsOfB(), b.size));
     }
 
 private:
@@ -240,6 +248,7 @@ private:
 };
 
 using Key = PathKeys::Key;
+using Name = PathKeys::Name;
 
 // An open-addressing table of rows by the hash of a key: slots of eight
 // bytes (the hash's low half, the row), so that the table of a list of
@@ -425,7 +434,7 @@ public:
             if (i + kAhead < myCount) {
                 prefetchSlotsOf(*myPairs[i + kAhead], filingTicked);
             }
-            if (mySourceKeys) {
+            if (mySourceNames) {
                 fileSource(i);
                 // Only row i - kAhead can have come due: each earlier one
                 // looked in its own turn.
@@ -444,7 +453,7 @@ public:
             const QString& destination = pair.relativeDestinationPath();
             const qsizetype nameAt = pair.destinationNameAt();
             // Right after its own old name, in the same folder.
-            destinationKeys[i] = mySourceKeys && pair.destinationInSourceFolder()
+            destinationKeys[i] = mySourceNames && pair.destinationInSourceFolder()
                 ? myKeys.keyInLastFolder(destination, nameAt, pair.destinationNameHash())
                 : myKeys.keyOf(pair.currentDirectoryPath(), destination, nameAt, pair.destinationNameHash(),
                     pair.destinationInSourceFolder() ? pair.folderRun() : -1);
@@ -460,10 +469,10 @@ public:
             }
             if (exists && !pair.destinationIsDotName()) {
                 myRefused.push_back(int(i));
-                if (!mySourceKeys) {
+                if (!mySourceNames) {
                     filingTicked = false;
                     myTickedFiledBefore = i;
-                    mySourceKeys = std::make_unique_for_overwrite<Key[]>(myCount);
+                    mySourceNames = std::make_unique_for_overwrite<Name[]>(myCount);
                     myRowOfSource = RowsByKey(myCount);
                     myHolders.assign(myCount, -1);
                     for (std::size_t before = 0; before <= i; ++before) {
@@ -623,7 +632,7 @@ private:
     [[gnu::always_inline]] void prefetchSlotsOf(const RenamedPathPair& pair, bool filingTicked) const
     {
         const int run = pair.folderRun();
-        if (mySourceKeys) {
+        if (mySourceNames) {
             if (const auto hash = myKeys.hashInRun(run, pair.sourceNameHash())) {
                 myRowOfSource.prefetch(*hash);
             }
@@ -646,9 +655,11 @@ private:
         const RenamedPathPair& pair = *myPairs[i];
         const Key key = myKeys.keyOf(pair.currentDirectoryPath(), pair.relativeSourcePath(), pair.sourceNameAt(),
             pair.sourceNameHash(), pair.folderRun());
-        mySourceKeys[i] = key;
+        mySourceNames[i] = key.name;
         myRowOfSource.insertKeepingLowest(key.hash, int(i), [&](int other) __attribute__((always_inline)) {
-            return myKeys.sameKey(key, mySourceKeys[std::size_t(other)]);
+            return myKeys.sameName(
+                key.name, [&] { return oldNameUnits(i); }, mySourceNames[std::size_t(other)],
+                [&] { return oldNameUnits(std::size_t(other)); });
         });
     }
 
@@ -675,7 +686,9 @@ private:
     {
         const Key& key = myDestinationKeys[i];
         return myRowOfSource.find(key.hash, [&](int other) __attribute__((always_inline)) {
-            return myKeys.sameKey(key, mySourceKeys[std::size_t(other)]);
+            return myKeys.sameName(
+                key.name, [&] { return newNameUnits(i); }, mySourceNames[std::size_t(other)],
+                [&] { return oldNameUnits(std::size_t(other)); });
         });
     }
 
@@ -685,8 +698,23 @@ private:
     {
         const Key& key = myDestinationKeys[i];
         return myFirstTicked.findOrInsert(key.hash, int(i), [&](int other) __attribute__((always_inline)) {
-            return myKeys.sameKey(key, myDestinationKeys[std::size_t(other)]);
+            return myKeys.sameName(
+                key.name, [&] { return newNameUnits(i); }, myDestinationKeys[std::size_t(other)].name,
+                [&] { return newNameUnits(std::size_t(other)); });
         });
+    }
+
+    // The units of row ROW's old and new names, in its strings.
+    [[gnu::always_inline]] const char16_t* oldNameUnits(std::size_t row) const
+    {
+        const RenamedPathPair& pair = *myPairs[row];
+        return unitsOf(pair.relativeSourcePath()) + pair.sourceNameAt();
+    }
+
+    [[gnu::always_inline]] const char16_t* newNameUnits(std::size_t row) const
+    {
+        const RenamedPathPair& pair = *myPairs[row];
+        return unitsOf(pair.relativeDestinationPath()) + pair.destinationNameAt();
     }
 
     // Files ticked row I by its new name in TABLE (the table of first
@@ -739,7 +767,8 @@ private:
     PathKeys myKeys;
     std::vector<Status> myStatus;
     std::unique_ptr<Key[]> myDestinationKeys;
-    std::unique_ptr<Key[]> mySourceKeys;
+    // The old names, filed from the first row that may be freed on.
+    std::unique_ptr<Name[]> mySourceNames;
     RowsByKey myRowOfSource;
     // Ticked rows (filled only when some row is freed), and the pairs of
     // ticked rows with one new name found as the rows were keyed.
