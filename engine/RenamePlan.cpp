@@ -137,24 +137,25 @@ public:
     };
 
     // NAMEAT: where the last component of RELATIVE begins (after its last
-    // "/"); NAMEHASH its nameHash, when known; RUN the row's folder run
-    // (RenamedPathPair::folderRun), when the path lies in it.
+    // "/"), NAMESIZE its size; NAMEHASH its nameHash, when known; RUN the
+    // row's folder run (RenamedPathPair::folderRun), when the path lies in
+    // it. RELATIVE itself is read only where the folder may change, or
+    // where names are folded.
     [[gnu::always_inline]] Key keyOf(const QString& directory, const QString& relative, qsizetype nameAt,
-        std::optional<std::uint64_t> knownNameHash = std::nullopt, int run = -1)
+        qsizetype nameSize, std::optional<std::uint64_t> knownNameHash = std::nullopt, int run = -1)
     {
-        const char16_t* units = unitsOf(relative);
         // Rows of one run lie in the folder of the last; else rows of one
         // folder share their directory's string.
         if (run < 0 || run != myLastRun) {
             const qsizetype parentSize = std::max<qsizetype>(nameAt - 1, 0);
             if (directory.constData() != myLastDirectory.constData()
                 || directory.size() != myLastDirectory.size() || parentSize != myLastParent.size()
-                || !sameUnits(units, unitsOf(myLastParent), parentSize) || myFolder < 0) {
+                || !sameUnits(unitsOf(relative), unitsOf(myLastParent), parentSize) || myFolder < 0) {
                 enterFolder(directory, QStringView(relative).first(parentSize));
             }
             myLastRun = run;
         }
-        return keyInLastFolder(relative, nameAt, knownNameHash);
+        return keyInLastFolder(relative, nameAt, nameSize, knownNameHash);
     }
 
     // The hash keyInLastFolder will give a name of NAMEHASH in a row of RUN,
@@ -169,15 +170,15 @@ public:
 
     // The same for a name in the folder of the last key made. Source and
     // destination keys both come from here, so they always mix alike.
-    [[gnu::always_inline]] Key keyInLastFolder(
-        const QString& relative, qsizetype nameAt, std::optional<std::uint64_t> knownNameHash = std::nullopt) const
+    [[gnu::always_inline]] Key keyInLastFolder(const QString& relative, qsizetype nameAt, qsizetype nameSize,
+        std::optional<std::uint64_t> knownNameHash = std::nullopt) const
     {
-        const QStringView name = QStringView(relative).sliced(nameAt);
-        Q_ASSERT(!knownNameHash || *knownNameHash == nameHash(name));
-        const std::uint64_t hashOfName = myFolderFolds ? foldedHash(name)
+        Q_ASSERT(nameAt + nameSize == relative.size());
+        Q_ASSERT(!knownNameHash || *knownNameHash == nameHash(QStringView(relative).sliced(nameAt)));
+        const std::uint64_t hashOfName = myFolderFolds ? foldedHash(QStringView(relative).sliced(nameAt))
             : knownNameHash                            ? *knownNameHash
-                                                       : nameHash(name);
-        return { mix(hashOfName), { myFolder, std::int32_t(name.size()) } };
+                                                       : nameHash(QStringView(relative).sliced(nameAt));
+        return { mix(hashOfName), { myFolder, std::int32_t(nameSize) } };
     }
 
     // Whether A and B, of equal hashes, are one name; UNITSOFA and UNITSOFB
@@ -424,12 +425,21 @@ public:
         for (std::size_t i = 0; i < myCount; ++i) {
             const RenamedPathPair& pair = *myPairs[i];
             // The rows lie apart in memory, where no fetch by the hardware
-            // finds them: the pair of a row well ahead is asked for, and the
-            // slots of one nearer, whose pair has come by now.
+            // finds them: the small fields of a row well ahead are asked for;
+            // of a nearer one, whose fields have come, the strings where its
+            // names will be compared; of a row nearer still the slots and
+            // the names' units.
             if (i + kPairsAhead < myCount) {
-                const auto* const ahead = reinterpret_cast<const char*>(myPairs[i + kPairsAhead]);
+                const RenamedPathPair* const ahead = myPairs[i + kPairsAhead];
                 __builtin_prefetch(ahead);
-                __builtin_prefetch(ahead + 64);
+                __builtin_prefetch(reinterpret_cast<const char*>(&ahead->relativeSourcePath()) - 1);
+            }
+            if (i + 2 * kAhead < myCount) {
+                const RenamedPathPair& ahead = *myPairs[i + 2 * kAhead];
+                if (mySourceNames || ahead.pathPairState() == PPS_EXIST) {
+                    __builtin_prefetch(&ahead.relativeSourcePath());
+                    __builtin_prefetch(reinterpret_cast<const char*>(&ahead.relativeDestinationPath() + 1) - 1);
+                }
             }
             if (i + kAhead < myCount) {
                 prefetchSlotsOf(*myPairs[i + kAhead], filingTicked);
@@ -453,10 +463,11 @@ public:
             const QString& destination = pair.relativeDestinationPath();
             const qsizetype nameAt = pair.destinationNameAt();
             // Right after its own old name, in the same folder.
+            const qsizetype nameSize = pair.destinationNameSize();
             destinationKeys[i] = mySourceNames && pair.destinationInSourceFolder()
-                ? myKeys.keyInLastFolder(destination, nameAt, pair.destinationNameHash())
-                : myKeys.keyOf(pair.currentDirectoryPath(), destination, nameAt, pair.destinationNameHash(),
-                    pair.destinationInSourceFolder() ? pair.folderRun() : -1);
+                ? myKeys.keyInLastFolder(destination, nameAt, nameSize, pair.destinationNameHash())
+                : myKeys.keyOf(pair.currentDirectoryPath(), destination, nameAt, nameSize,
+                    pair.destinationNameHash(), pair.destinationInSourceFolder() ? pair.folderRun() : -1);
             if (ticked) {
                 status[i] = Ticked;
                 // Filed at once until a row may be freed: unless one is (then
@@ -654,7 +665,7 @@ private:
     {
         const RenamedPathPair& pair = *myPairs[i];
         const Key key = myKeys.keyOf(pair.currentDirectoryPath(), pair.relativeSourcePath(), pair.sourceNameAt(),
-            pair.sourceNameHash(), pair.folderRun());
+            pair.sourceNameSize(), pair.sourceNameHash(), pair.folderRun());
         mySourceNames[i] = key.name;
         myRowOfSource.insertKeepingLowest(key.hash, int(i), [&](int other) __attribute__((always_inline)) {
             return myKeys.sameName(

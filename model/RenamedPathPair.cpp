@@ -78,6 +78,7 @@ bool differBeyondLetterCase(const QString& a, const QString& b)
 RenamedPathPair::RenamedPathPair(const QString& relativeSourcePath, const QString& directory)
     : mySourceNameHash(nameHash(QStringView(relativeSourcePath).sliced(afterLastSlash(relativeSourcePath))))
     , mySourceNameAt(std::int32_t(afterLastSlash(relativeSourcePath)))
+    , mySourceNameSize(std::int32_t(relativeSourcePath.size()) - mySourceNameAt)
     , myStrRelativeSourcePath(relativeSourcePath)
     , myStrCurrentDirectoryPath(directory)
 { }
@@ -105,6 +106,7 @@ PathPairState RenamedPathPair::setDestinationLastPathComponent(
     if (holdsInvalidCharacter(component)) {
         myStrRelativeDestinationPath.clear();
         myDestinationNameAt = 0;
+        myDestinationNameSize = 0;
         myDestinationNameHash = 0;
         myBDestinationDotName = false;
         myBDestinationInSourceFolder = false;
@@ -122,6 +124,7 @@ PathPairState RenamedPathPair::setDestinationLastPathComponent(
     // part is the source's unless the source has a slash before its name's
     // slash, or after its name.
     myDestinationNameAt = std::int32_t(myStrRelativeDestinationPath.size() - component.size());
+    myDestinationNameSize = std::int32_t(component.size());
     Q_ASSERT(myDestinationNameAt == afterLastSlash(myStrRelativeDestinationPath));
     // Hashed from the component, whose units are still in the cache.
     myDestinationNameHash = nameHash(component);
@@ -149,6 +152,7 @@ void RenamedPathPair::clearDestinationPath()
 {
     myStrRelativeDestinationPath.clear();
     myDestinationNameAt = 0;
+    myDestinationNameSize = 0;
     myDestinationNameHash = 0;
     myBDestinationDotName = false;
     myBDestinationInSourceFolder = false;
@@ -182,6 +186,7 @@ void RenamedPathPair::setPathPairStateToMissingValue()
 {
     myStrRelativeDestinationPath.clear();
     myDestinationNameAt = 0;
+    myDestinationNameSize = 0;
     myDestinationNameHash = 0;
     myBDestinationDotName = false;
     myBDestinationInSourceFolder = false;

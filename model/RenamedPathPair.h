@@ -29,6 +29,10 @@ public:
     // review of a big list asks them of every row at every preview.
     qsizetype sourceNameAt() const { return mySourceNameAt; }
     qsizetype destinationNameAt() const { return myDestinationNameAt; }
+    // The sizes of the two last components, kept beside them so that the
+    // review need not read the strings themselves.
+    qsizetype sourceNameSize() const { return mySourceNameSize; }
+    qsizetype destinationNameSize() const { return myDestinationNameSize; }
     // nameHash of the source's last component, made once: the source never changes.
     std::uint64_t sourceNameHash() const { return mySourceNameHash; }
     // The same of the destination's, made where the name is joined (while
@@ -140,10 +144,10 @@ private:
         const FileSystemRules& rules, FolderListings* listings) const;
 
     // What the review reads of every row comes first, in the fewest cache
-    // lines: the small fields (all it reads of most rows, with the source's
-    // text), then the strings, whose texts it reads only where names meet
-    // (the directory's only where a folder begins). Its last pass sets the
-    // state of freed rows from the first 24 bytes alone.
+    // lines: the small fields (all it reads of most rows), then the
+    // strings, which it reads only where names meet (the directory only
+    // where a folder begins). Its last pass sets the state of freed rows
+    // from the first 24 bytes alone.
     std::uint64_t mySourceNameHash;
     std::uint64_t myDestinationNameHash = 0;
     PathPairState myPpsState = PPS_NO_NAME;
@@ -155,6 +159,8 @@ private:
     // Paths are far shorter than 2^31 units.
     std::int32_t mySourceNameAt;
     std::int32_t myDestinationNameAt = 0;
+    std::int32_t mySourceNameSize;
+    std::int32_t myDestinationNameSize = 0;
     bool myBRegexNotTried = false;
     QString myStrRelativeSourcePath;
     QString myStrRelativeDestinationPath;
