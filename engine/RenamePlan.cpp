@@ -610,16 +610,29 @@ public:
             list.setRelatedRows({});
             return;
         }
-        if (!myAnyDuplicate) {
-            myRelated.assign(myCount, -1);
-            myDuplicate.assign(myCount, 0);
-        }
         const Status* const status = myStatus.data();
+        if (!myAnyDuplicate) {
+            // Only freed rows change, each related to its holder: the
+            // holders become the relations once every other row's is cleared.
+            int* const holders = myHolders.data();
+            for (std::size_t i = 0; i < myCount; ++i) {
+                // Their states are set in the pair's first line, asked for
+                // ahead as in keyRows.
+                if (i + kPairsAhead < myCount && status[i + kPairsAhead] == Freed) {
+                    __builtin_prefetch(myPairs[i + kPairsAhead], 1);
+                }
+                if (status[i] == Freed) {
+                    myPairs[i]->setDestinationFreedByRun();
+                } else if (holders[i] >= 0) {
+                    holders[i] = -1;
+                }
+            }
+            list.setRelatedRows(std::move(myHolders));
+            return;
+        }
         const std::uint8_t* const duplicate = myDuplicate.data();
         int* const related = myRelated.data();
         for (std::size_t i = 0; i < myCount; ++i) {
-            // Their states are set in the pair's first line, asked for
-            // ahead as in keyRows.
             if (i + kPairsAhead < myCount
                 && (duplicate[i + kPairsAhead] != 0 || status[i + kPairsAhead] == Freed)) {
                 __builtin_prefetch(myPairs[i + kPairsAhead], 1);
