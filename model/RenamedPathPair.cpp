@@ -132,7 +132,7 @@ PathPairState RenamedPathPair::setDestinationLastPathComponent(
     myBDestinationInSourceFolder = !myStrRelativeDestinationPath.isEmpty()
         && (mySourceNameAt == 0
             || (mySourceNameAt >= 2 && mySourceNameAt < myStrRelativeSourcePath.size()
-                && myStrRelativeSourcePath[mySourceNameAt - 2] != u'/'));
+                && myStrRelativeSourcePath.at(mySourceNameAt - 2) != u'/'));
     Q_ASSERT(!myBDestinationInSourceFolder
         || QStringView(myStrRelativeDestinationPath).first(std::max<qsizetype>(myDestinationNameAt - 1, 0))
             == QStringView(myStrRelativeSourcePath).first(std::max<qsizetype>(mySourceNameAt - 1, 0)));
