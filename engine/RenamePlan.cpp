@@ -605,25 +605,30 @@ public:
 
     void apply(RenamedPathPairContainer& list)
     {
-        if (!myAnyDuplicate && !myAnyFreed) {
+        if (!myAnyDuplicate && myHolders.empty()) {
             // Every row as validation left it, related to none.
             list.setRelatedRows({});
             return;
         }
         const Status* const status = myStatus.data();
+        // Every row with a holder was freed when it was found (see
+        // lookUpHolder); those whose chains stay are held again.
+        const bool anyHolder = !myHolders.empty();
+        int* const holders = myHolders.data();
+        const auto heldAgain = [&](std::size_t i) __attribute__((always_inline)) {
+            return anyHolder && status[i] != Freed && holders[i] >= 0;
+        };
         if (!myAnyDuplicate) {
-            // Only freed rows change, each related to its holder: the
-            // holders become the relations once every other row's is cleared.
-            int* const holders = myHolders.data();
+            // Each freed row is related to its holder: the holders become
+            // the relations once every other row's is cleared.
             for (std::size_t i = 0; i < myCount; ++i) {
-                // Their states are set in the pair's first line, asked for
-                // ahead as in keyRows.
-                if (i + kPairsAhead < myCount && status[i + kPairsAhead] == Freed) {
+                // The state is in the pair's first line, asked for ahead as
+                // in keyRows.
+                if (i + kPairsAhead < myCount && heldAgain(i + kPairsAhead)) {
                     __builtin_prefetch(myPairs[i + kPairsAhead], 1);
                 }
-                if (status[i] == Freed) {
-                    myPairs[i]->setDestinationFreedByRun();
-                } else if (holders[i] >= 0) {
+                if (heldAgain(i)) {
+                    myPairs[i]->setDestinationHeldAgain();
                     holders[i] = -1;
                 }
             }
@@ -634,14 +639,15 @@ public:
         int* const related = myRelated.data();
         for (std::size_t i = 0; i < myCount; ++i) {
             if (i + kPairsAhead < myCount
-                && (duplicate[i + kPairsAhead] != 0 || status[i + kPairsAhead] == Freed)) {
+                && (duplicate[i + kPairsAhead] != 0 || heldAgain(i + kPairsAhead))) {
                 __builtin_prefetch(myPairs[i + kPairsAhead], 1);
             }
             if (duplicate[i] != 0) {
                 myPairs[i]->setPathPairStateToDuplicate();
             } else if (status[i] == Freed) {
-                myPairs[i]->setDestinationFreedByRun();
-                related[i] = myHolders[i];
+                related[i] = holders[i];
+            } else if (heldAgain(i)) {
+                myPairs[i]->setDestinationHeldAgain();
             }
         }
         list.setRelatedRows(std::move(myRelated));
@@ -701,6 +707,9 @@ private:
             if (myStatus[i] == Still) {
                 myStatus[i] = Unknown;
             }
+            // Freed now, while its pair is in the cache: nearly every row
+            // with a holder is. apply undoes it where the chain stays.
+            myPairs[i]->setDestinationFreedByRun();
         }
         return true;
     }

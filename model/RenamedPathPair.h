@@ -94,6 +94,16 @@ public:
         myBActualRenaming = myPpsState == PPS_VALID;
         return myPpsState;
     }
+    // Undoes setDestinationFreedByRun on a row that was refused as
+    // existing: the review frees a row as soon as it finds the row holding
+    // its new name (while its pair is in the cache), before it knows
+    // whether that row moves.
+    void setDestinationHeldAgain()
+    {
+        Q_ASSERT(myPpsState == PPS_VALID && !myBDestinationDotName);
+        myPpsState = PPS_EXIST;
+        myBActualRenaming = false;
+    }
     void checkAndSetPathPairState();
     void checkAndSetPathPairState(FileSystemRulesCache& fileSystems, FolderListings* listings = nullptr);
     // Which rule of the destination's file system refused the name, for
