@@ -333,7 +333,12 @@ private:
 };
 
 constexpr std::size_t kAhead = 8;
-constexpr std::size_t kPairsAhead = 3 * kAhead;
+// How far ahead of its turn a row's memory is asked for, by stage (see
+// keyRows): a row is handled in a few tens of nanoseconds, and nearer than
+// this its lines came too late at 100,000 rows.
+constexpr std::size_t kPairsAhead = 64;
+constexpr std::size_t kStringsAhead = 40;
+constexpr std::size_t kSlotsAhead = 20;
 
 // Where a row stands in the review.
 enum Status : std::uint8_t
@@ -434,15 +439,15 @@ public:
                 __builtin_prefetch(ahead);
                 __builtin_prefetch(reinterpret_cast<const char*>(&ahead->relativeSourcePath()) - 1);
             }
-            if (i + 2 * kAhead < myCount) {
-                const RenamedPathPair& ahead = *myPairs[i + 2 * kAhead];
+            if (i + kStringsAhead < myCount) {
+                const RenamedPathPair& ahead = *myPairs[i + kStringsAhead];
                 if (mySourceNames || ahead.pathPairState() == PPS_EXIST) {
                     __builtin_prefetch(&ahead.relativeSourcePath());
                     __builtin_prefetch(reinterpret_cast<const char*>(&ahead.relativeDestinationPath() + 1) - 1);
                 }
             }
-            if (i + kAhead < myCount) {
-                prefetchSlotsOf(*myPairs[i + kAhead], filingTicked);
+            if (i + kSlotsAhead < myCount) {
+                prefetchSlotsOf(*myPairs[i + kSlotsAhead], filingTicked);
             }
             if (mySourceNames) {
                 fileSource(i);
