@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -151,17 +152,27 @@ public:
         return keyInLastFolder(relative, nameAt, knownNameHash);
     }
 
+    // The hash keyInLastFolder will give a name of NAMEHASH in a row of RUN,
+    // when RUN is the last key's and its folder does not fold names.
+    [[gnu::always_inline]] std::optional<std::uint64_t> hashInRun(int run, std::uint64_t knownNameHash) const
+    {
+        if (run < 0 || run != myLastRun || myFolderFolds) {
+            return std::nullopt;
+        }
+        return mix(knownNameHash);
+    }
+
     // The same for a name in the folder of the last key made. Source and
     // destination keys both come from here, so they always mix alike.
     [[gnu::always_inline]] Key keyInLastFolder(
         const QString& relative, qsizetype nameAt, std::optional<std::uint64_t> knownNameHash = std::nullopt) const
     {
         const QStringView name = QStringView(relative).sliced(nameAt);
+        Q_ASSERT(!knownNameHash || *knownNameHash == nameHash(name));
         const std::uint64_t hashOfName = myFolderFolds ? foldedHash(name)
             : knownNameHash                            ? *knownNameHash
                                                        : nameHash(name);
-        const std::uint64_t hash = (hashOfName + std::uint64_t(myFolder)) * kMultiplier;
-        return { hash ^ (hash >> 29), name.utf16(), std::int32_t(name.size()), myFolder };
+        return { mix(hashOfName), name.utf16(), std::int32_t(name.size()), myFolder };
     }
 
     [[gnu::always_inline]] bool sameKey(const Key& a, const Key& b) const
@@ -176,6 +187,12 @@ public:
     }
 
 private:
+    [[gnu::always_inline]] std::uint64_t mix(std::uint64_t hashOfName) const
+    {
+        const std::uint64_t hash = (hashOfName + std::uint64_t(myFolder)) * kMultiplier;
+        return hash ^ (hash >> 29);
+    }
+
     QString folded(int folder, QStringView name) const
     {
         return myFolders[std::size_t(folder)].comparisonKey(name.toString());
@@ -265,6 +282,8 @@ public:
         }
     }
 
+    bool empty() const { return mySlots.empty(); }
+
     template <typename Same> [[gnu::always_inline]] int find(std::uint64_t hash, Same&& same)
     {
         return findOrInsert(hash, -1, same);
@@ -304,6 +323,7 @@ private:
 };
 
 constexpr std::size_t kAhead = 8;
+constexpr std::size_t kPairsAhead = 2 * kAhead;
 
 // Where a row stands in the review.
 enum Status : std::uint8_t
@@ -377,11 +397,34 @@ public:
         myRefused.reserve(myCount);
         const int* const refused = myRefused.data();
         std::size_t looked = 0;
-        myFirstTicked = RowsByKey(myCount);
+        // Ticked rows are filed as they come until a row may be freed (see
+        // below): the table is made here unless that comes first.
+        bool filingTicked = true;
+        for (std::size_t i = 0; i < myCount; ++i) {
+            const RenamedPathPair& pair = *myPairs[i];
+            if (pair.actualRenaming()) {
+                myFirstTicked = RowsByKey(myCount);
+                break;
+            }
+            if (pair.pathPairState() == PPS_EXIST && !pair.destinationIsDotName()) {
+                break;
+            }
+        }
         Key* const destinationKeys = myDestinationKeys.get();
         Status* const status = myStatus.data();
         for (std::size_t i = 0; i < myCount; ++i) {
             const RenamedPathPair& pair = *myPairs[i];
+            // The rows lie apart in memory, where no fetch by the hardware
+            // finds them: the pair of a row well ahead is asked for, and the
+            // slots of one nearer, whose pair has come by now.
+            if (i + kPairsAhead < myCount) {
+                const auto* const ahead = reinterpret_cast<const char*>(myPairs[i + kPairsAhead]);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+            }
+            if (i + kAhead < myCount) {
+                prefetchSlotsOf(*myPairs[i + kAhead], filingTicked);
+            }
             if (mySourceKeys) {
                 fileSource(i);
                 // Its holder compares this old name a few rows on.
@@ -404,20 +447,24 @@ public:
             const qsizetype nameAt = pair.destinationNameAt();
             // Right after its own old name, in the same folder.
             destinationKeys[i] = mySourceKeys && pair.destinationInSourceFolder()
-                ? myKeys.keyInLastFolder(destination, nameAt)
-                : myKeys.keyOf(pair.currentDirectoryPath(), destination, nameAt, std::nullopt,
+                ? myKeys.keyInLastFolder(destination, nameAt, pair.destinationNameHash())
+                : myKeys.keyOf(pair.currentDirectoryPath(), destination, nameAt, pair.destinationNameHash(),
                     pair.destinationInSourceFolder() ? pair.folderRun() : -1);
             if (ticked) {
                 status[i] = Ticked;
-                // Filed at once: unless a row is freed (then they are filed
-                // again, see findDuplicates), these are the duplicates.
-                if (const int first = firstTickedWithNewNameOf(i); first >= 0) {
-                    myTickedPairs.push_back({ first, int(i) });
+                // Filed at once until a row may be freed: unless one is (then
+                // they are filed again, see findDuplicates), these are the
+                // duplicates. From there on they wait, so that a shifted
+                // series fills no table it drops.
+                if (filingTicked) {
+                    fileTicked(i, myFirstTicked);
                 }
             }
-            if (exists && (nameAt >= destination.size() || destination[nameAt] != u'.')) {
+            if (exists && !pair.destinationIsDotName()) {
                 myRefused.push_back(int(i));
                 if (!mySourceKeys) {
+                    filingTicked = false;
+                    myTickedFiledBefore = i;
                     mySourceKeys = std::make_unique_for_overwrite<Key[]>(myCount);
                     myRowOfSource = RowsByKey(myCount);
                     myHolders.assign(myCount, -1);
@@ -426,6 +473,8 @@ public:
                     }
                 }
                 myRowOfSource.prefetch(destinationKeys[i].hash);
+                // Compared with its holder's old name a few rows on.
+                __builtin_prefetch(destinationKeys[i].name);
             }
         }
         myLooked = looked;
@@ -459,6 +508,14 @@ public:
     void findDuplicates()
     {
         if (!myAnyFreed) {
+            if (myTickedFiledBefore < myCount && myFirstTicked.empty()) {
+                myFirstTicked = RowsByKey(myCount);
+            }
+            for (std::size_t i = myTickedFiledBefore; i < myCount; ++i) {
+                if (myStatus[i] == Ticked) {
+                    fileTicked(i, myFirstTicked);
+                }
+            }
             for (const auto& [first, i] : myTickedPairs) {
                 pairUp(first, std::size_t(i));
             }
@@ -556,6 +613,24 @@ public:
     }
 
 private:
+    // The slots that row PAIR's keys will take, where they are known before
+    // its turn: in the folder of the last key made (the usual run of rows
+    // of one folder), and where names are not folded.
+    [[gnu::always_inline]] void prefetchSlotsOf(const RenamedPathPair& pair, bool filingTicked) const
+    {
+        const int run = pair.folderRun();
+        if (mySourceKeys) {
+            if (const auto hash = myKeys.hashInRun(run, pair.sourceNameHash())) {
+                myRowOfSource.prefetch(*hash);
+            }
+        }
+        if (filingTicked && pair.actualRenaming() && pair.destinationInSourceFolder()) {
+            if (const auto hash = myKeys.hashInRun(run, pair.destinationNameHash())) {
+                myFirstTicked.prefetch(*hash);
+            }
+        }
+    }
+
     // Keys row I's old name and files it (a name listed twice keeps its
     // first row).
     [[gnu::always_inline]] void fileSource(std::size_t i)
@@ -606,6 +681,17 @@ private:
         });
     }
 
+    // Files ticked row I by its new name in TABLE (the table of first
+    // ticked rows, made), keeping it with the first row of that name when
+    // it is not the first.
+    [[gnu::always_inline]] void fileTicked(std::size_t i, RowsByKey& table)
+    {
+        Q_ASSERT(&table == &myFirstTicked && !table.empty());
+        if (const int first = firstTickedWithNewNameOf(i); first >= 0) {
+            myTickedPairs.push_back({ first, int(i) });
+        }
+    }
+
     // Whether no ticked row's new name is the old name of a holder of a
     // freed row, or of another ticked row's; keeps each ticked row's row of
     // that old name.
@@ -651,6 +737,8 @@ private:
     // ticked rows with one new name found as the rows were keyed.
     std::vector<int> myTicked;
     std::vector<std::pair<int, int>> myTickedPairs;
+    // Rows before this one were filed as ticked in keyRows.
+    std::size_t myTickedFiledBefore = std::numeric_limits<std::size_t>::max();
     std::vector<int> myRefused;
     std::vector<int> myHolders;
     // Rows that may be freed: how many looked for their holder in keyRows,

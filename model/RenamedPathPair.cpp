@@ -76,10 +76,10 @@ bool differBeyondLetterCase(const QString& a, const QString& b)
 } // namespace
 
 RenamedPathPair::RenamedPathPair(const QString& relativeSourcePath, const QString& directory)
-    : myStrCurrentDirectoryPath(directory)
+    : mySourceNameHash(nameHash(QStringView(relativeSourcePath).sliced(afterLastSlash(relativeSourcePath))))
+    , mySourceNameAt(std::int32_t(afterLastSlash(relativeSourcePath)))
     , myStrRelativeSourcePath(relativeSourcePath)
-    , mySourceNameAt(afterLastSlash(relativeSourcePath))
-    , mySourceNameHash(nameHash(QStringView(relativeSourcePath).sliced(mySourceNameAt)))
+    , myStrCurrentDirectoryPath(directory)
 { }
 
 QString RenamedPathPair::absoluteSourcePath() const
@@ -105,6 +105,8 @@ PathPairState RenamedPathPair::setDestinationLastPathComponent(
     if (holdsInvalidCharacter(component)) {
         myStrRelativeDestinationPath.clear();
         myDestinationNameAt = 0;
+        myDestinationNameHash = 0;
+        myBDestinationDotName = false;
         myBDestinationInSourceFolder = false;
         myPpsState = PPS_INVALID_CHARACTER;
         myRefusal.reset();
@@ -119,8 +121,11 @@ PathPairState RenamedPathPair::setDestinationLastPathComponent(
     // The replaced component is the name, which holds no "/"; the folder
     // part is the source's unless the source has a slash before its name's
     // slash, or after its name.
-    myDestinationNameAt = myStrRelativeDestinationPath.size() - component.size();
+    myDestinationNameAt = std::int32_t(myStrRelativeDestinationPath.size() - component.size());
     Q_ASSERT(myDestinationNameAt == afterLastSlash(myStrRelativeDestinationPath));
+    // Hashed from the component, whose units are still in the cache.
+    myDestinationNameHash = nameHash(component);
+    myBDestinationDotName = !component.isEmpty() && component.front() == u'.';
     myBDestinationInSourceFolder = !myStrRelativeDestinationPath.isEmpty()
         && (mySourceNameAt == 0
             || (mySourceNameAt >= 2 && mySourceNameAt < myStrRelativeSourcePath.size()
@@ -144,6 +149,8 @@ void RenamedPathPair::clearDestinationPath()
 {
     myStrRelativeDestinationPath.clear();
     myDestinationNameAt = 0;
+    myDestinationNameHash = 0;
+    myBDestinationDotName = false;
     myBDestinationInSourceFolder = false;
     myRefusal.reset();
     myPpsState = PPS_NO_NAME;
@@ -175,6 +182,8 @@ void RenamedPathPair::setPathPairStateToMissingValue()
 {
     myStrRelativeDestinationPath.clear();
     myDestinationNameAt = 0;
+    myDestinationNameHash = 0;
+    myBDestinationDotName = false;
     myBDestinationInSourceFolder = false;
     myPpsState = PPS_MISSING_VALUE;
     myBActualRenaming = false;

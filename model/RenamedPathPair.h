@@ -31,6 +31,12 @@ public:
     qsizetype destinationNameAt() const { return myDestinationNameAt; }
     // nameHash of the source's last component, made once: the source never changes.
     std::uint64_t sourceNameHash() const { return mySourceNameHash; }
+    // The same of the destination's, made where the name is joined (while
+    // its units are at hand), and whether that name begins with a dot: the
+    // review of a big list then reads no row's new name unless two hashes
+    // meet. Kept while the destination is.
+    std::uint64_t destinationNameHash() const { return myDestinationNameHash; }
+    bool destinationIsDotName() const { return myBDestinationDotName; }
     // Whether the destination's folder part is the source's, character for
     // character (always, but for sources spelt with extra slashes).
     bool destinationInSourceFolder() const { return myBDestinationInSourceFolder; }
@@ -80,9 +86,7 @@ public:
     // Inline: the review frees every row of a shifted series.
     PathPairState setDestinationFreedByRun()
     {
-        const bool dotName = myDestinationNameAt < myStrRelativeDestinationPath.size()
-            && myStrRelativeDestinationPath[myDestinationNameAt] == u'.';
-        myPpsState = dotName ? PPS_DOT_BEGINNING : PPS_VALID;
+        myPpsState = myBDestinationDotName ? PPS_DOT_BEGINNING : PPS_VALID;
         myBActualRenaming = myPpsState == PPS_VALID;
         return myPpsState;
     }
@@ -136,19 +140,25 @@ private:
         const FileSystemRules& rules, FolderListings* listings) const;
 
     // What the review reads of every row comes first, in the fewest cache
-    // lines.
-    QString myStrCurrentDirectoryPath;
-    QString myStrRelativeSourcePath;
-    QString myStrRelativeDestinationPath;
-    qsizetype mySourceNameAt;
+    // lines: the small fields (all it reads of most rows, with the source's
+    // text), then the strings, whose texts it reads only where names meet
+    // (the directory's only where a folder begins). Its last pass sets the
+    // state of freed rows from the first 24 bytes alone.
     std::uint64_t mySourceNameHash;
-    qsizetype myDestinationNameAt = 0;
+    std::uint64_t myDestinationNameHash = 0;
     PathPairState myPpsState = PPS_NO_NAME;
     bool myBActualRenaming = false;
     bool myBDestinationInSourceFolder = false;
+    bool myBDestinationDotName = false;
     bool myBRegexTimedOut = false;
-    bool myBRegexNotTried = false;
     int myFolderRun = -1;
+    // Paths are far shorter than 2^31 units.
+    std::int32_t mySourceNameAt;
+    std::int32_t myDestinationNameAt = 0;
+    bool myBRegexNotTried = false;
+    QString myStrRelativeSourcePath;
+    QString myStrRelativeDestinationPath;
+    QString myStrCurrentDirectoryPath;
     std::optional<QString> myStrNameSetByHand;
     std::optional<NameRefusal> myRefusal;
 };
