@@ -130,11 +130,13 @@ bool FilesRenamer::renameOldPathsToNew()
         }
         const RenamedPathPair& pair = *myRppcContainer.pathPairAtRenamingIndex(step.move);
         sources << pair.absoluteSourcePath();
-        plan.push_back({ sources.back(), pair.absoluteDestinationPath(), std::nullopt });
+        plan.push_back({ QString(), pair.absoluteDestinationPath(), std::nullopt });
     }
     std::vector<std::optional<FileIdentity>> identities
         = FileManager::defaultManager().identitiesAtPaths(sources);
+    // Moved, not shared: no count to raise and lower again on every path.
     for (std::size_t i = 0; i < plan.size(); ++i) {
+        plan[i].source = std::move(sources[qsizetype(i)]);
         plan[i].identity = identities[i];
     }
     QString error;

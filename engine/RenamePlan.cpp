@@ -977,13 +977,19 @@ public:
 
 private:
     // The folder's path is made once for each run of rows in one folder.
+    // The run's directory string is held with it: a row whose directory is
+    // that very string, in that run, lies in that folder even should the
+    // delegate have filled the list anew meanwhile.
     RenameOutcome renameInFolder(RenamedPathPair& pair)
     {
         if (pair.folderRun() < 0 || pair.sourceNameAt() == pair.relativeSourcePath().size()) {
             return pair.renameOldPathToNewWithOutcome();
         }
-        if (pair.folderRun() != myFolderRun) {
+        const QString& directory = pair.currentDirectoryPath();
+        if (pair.folderRun() != myFolderRun || directory.constData() != myStrFolderDirectory.constData()
+            || directory.size() != myStrFolderDirectory.size()) {
             myFolderRun = pair.folderRun();
+            myStrFolderDirectory = directory;
             myStrFolder = pair.sourceFolderPath();
         }
         return pair.renameOldPathToNewInFolder(myStrFolder);
@@ -1058,8 +1064,10 @@ private:
     QString myStrTemporary;
     // Why the cycle's last move, off the temporary name, was refused.
     int myCycleError = 0;
-    // The folder of the sources of folder run myFolderRun.
+    // The folder of the sources of folder run myFolderRun, in directory
+    // myStrFolderDirectory.
     int myFolderRun = -1;
+    QString myStrFolderDirectory;
     QString myStrFolder;
 };
 
