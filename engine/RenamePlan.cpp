@@ -343,10 +343,14 @@ constexpr std::size_t kSlotsAhead = 20;
 // Where a row stands in the review.
 enum Status : std::uint8_t
 {
-    // Neither ticked nor refused as existing: the review leaves it.
+    // Neither ticked nor refused as existing with another row holding its
+    // new name: the review leaves it.
     Still,
     // Ticked: it moves unless it is a duplicate.
     Ticked,
+    // Refused as existing, and may be freed: its holder not looked for yet,
+    // or not found among the old names filed when it looked.
+    Refused,
     // Refused as existing with a holder, not yet settled.
     Unknown,
     OnPath,
@@ -408,10 +412,6 @@ public:
     // the rest look when every old name is filed.
     void keyRows()
     {
-        // Reserved whole, so that its data stays where it is.
-        myRefused.reserve(myCount);
-        const int* const refused = myRefused.data();
-        std::size_t looked = 0;
         // Ticked rows are filed as they come until a row may be freed (see
         // below): the table is made here unless that comes first.
         bool filingTicked = true;
@@ -451,13 +451,10 @@ public:
             }
             if (mySourceNames) {
                 fileSource(i);
-                // Only row i - kAhead can have come due: each earlier one
-                // looked in its own turn.
-                if (looked < myRefused.size() && std::size_t(refused[looked]) + kAhead <= i) {
-                    if (!lookUpHolder(std::size_t(refused[looked]))) {
-                        myLookAgain.push_back(refused[looked]);
-                    }
-                    ++looked;
+                // Each row that may be freed looks kAhead rows after its
+                // turn; one that finds no holder yet looks again at the end.
+                if (i >= kAhead && status[i - kAhead] == Refused) {
+                    lookUpHolder(i - kAhead);
                 }
             }
             const bool exists = pair.pathPairState() == PPS_EXIST;
@@ -484,7 +481,7 @@ public:
                 }
             }
             if (exists && !pair.destinationIsDotName()) {
-                myRefused.push_back(int(i));
+                status[i] = Refused;
                 if (!mySourceNames) {
                     filingTicked = false;
                     myTickedFiledBefore = i;
@@ -498,21 +495,20 @@ public:
                 myRowOfSource.prefetch(destinationKeys[i].hash);
             }
         }
-        myLooked = looked;
     }
 
     // The rows that may be freed and have not found their holder yet look
     // for it; then which of them are freed.
     void findHolders()
     {
-        if (myRefused.empty()) {
+        if (!mySourceNames) {
             return;
         }
-        for (; myLooked < myRefused.size(); ++myLooked) {
-            lookUpHolder(std::size_t(myRefused[myLooked]));
-        }
-        for (const int i : myLookAgain) {
-            lookUpHolder(std::size_t(i));
+        for (std::size_t i = 0; i < myCount; ++i) {
+            if (myStatus[i] == Refused && !lookUpHolder(i)) {
+                // Its new name is no row's old name: it stays.
+                myStatus[i] = Still;
+            }
         }
         myHeld.assign(myCount, 0);
         myHolderShared = settleChains(myStatus, myHolders, &myHeld);
@@ -709,12 +705,13 @@ private:
         }
         if (holder != int(i)) {
             myHolders[i] = holder;
-            if (myStatus[i] == Still) {
-                myStatus[i] = Unknown;
-            }
+            myStatus[i] = Unknown;
             // Freed now, while its pair is in the cache: nearly every row
             // with a holder is. apply undoes it where the chain stays.
             myPairs[i]->setDestinationFreedByRun();
+        } else {
+            // Its new name is its own old name: nothing frees it.
+            myStatus[i] = Still;
         }
         return true;
     }
@@ -814,12 +811,7 @@ private:
     std::vector<std::pair<int, int>> myTickedPairs;
     // Rows before this one were filed as ticked in keyRows.
     std::size_t myTickedFiledBefore = std::numeric_limits<std::size_t>::max();
-    std::vector<int> myRefused;
     std::vector<int> myHolders;
-    // Rows that may be freed: how many looked for their holder in keyRows,
-    // and those that found none there.
-    std::size_t myLooked = 0;
-    std::vector<int> myLookAgain;
     bool myAnyFreed = false;
     // Rows held for a freed row (then also for a ticked one), and whether
     // two freed rows share a holder.
