@@ -159,13 +159,23 @@ public:
     }
 
     // The hash keyInLastFolder will give a name of NAMEHASH in a row of RUN,
-    // when RUN is the last key's and its folder does not fold names.
+    // when RUN is the last key's and its folder does not fold names, or
+    // likely gives it when RUN is the next one; for fetching ahead only.
     [[gnu::always_inline]] std::optional<std::uint64_t> hashInRun(int run, std::uint64_t knownNameHash) const
     {
-        if (run < 0 || run != myLastRun || myFolderFolds) {
+        if (run < 0 || myFolderFolds) {
             return std::nullopt;
         }
-        return mix(knownNameHash);
+        if (run == myLastRun) {
+            return mix(knownNameHash, myFolder);
+        }
+        // The run after the last one is most often a folder not met yet
+        // (an intake of a tree), which gets the next number: a guess, which
+        // costs a fetch for nothing where it is wrong.
+        if (run == myLastRun + 1) {
+            return mix(knownNameHash, int(myFolders.size()));
+        }
+        return std::nullopt;
     }
 
     // The same for a name in the folder of the last key made. Source and
@@ -178,7 +188,7 @@ public:
         const std::uint64_t hashOfName = myFolderFolds ? foldedHash(QStringView(relative).sliced(nameAt))
             : knownNameHash                            ? *knownNameHash
                                                        : nameHash(QStringView(relative).sliced(nameAt));
-        return { mix(hashOfName), { myFolder, std::int32_t(nameSize) } };
+        return { mix(hashOfName, myFolder), { myFolder, std::int32_t(nameSize) } };
     }
 
     // Whether A and B, of equal hashes, are one name; UNITSOFA and UNITSOFB
@@ -196,9 +206,9 @@ public:
     }
 
 private:
-    [[gnu::always_inline]] std::uint64_t mix(std::uint64_t hashOfName) const
+    [[gnu::always_inline]] static std::uint64_t mix(std::uint64_t hashOfName, int folder)
     {
-        const std::uint64_t hash = (hashOfName + std::uint64_t(myFolder)) * kMultiplier;
+        const std::uint64_t hash = (hashOfName + std::uint64_t(folder)) * kMultiplier;
         return hash ^ (hash >> 29);
     }
 
