@@ -275,7 +275,10 @@ void reviewBenchmark(benchmark::State& state, bool shifted, bool runOrder)
         list.addRelativeSourcePaths({ pair->relativeSourcePath() }, pair->currentDirectoryPath());
     }
     char name[16];
+    // As a preview validates its rows before it reviews them: against each
+    // folder's listing, read once.
     const auto validate = [&] {
+        const velno::RenamedPathPairContainer::FolderListingScope listings(list);
         for (int i = 0; i < list.count(); ++i) {
             const int number = list.sourceLastPathComponentAtViewIndex(i).mid(1).toInt();
             std::snprintf(name, sizeof name, shifted ? "f%06d" : "g%06d", shifted ? number + 1 : number);
