@@ -243,17 +243,31 @@ int CommandLineRunner::run(const CommandLineRequest& request)
 
     // Every PATH is checked before anything is taken in, so a typo stops the
     // run before it could become a partial one.
+    // The disk is asked of all at once (a shell's `*` is answered from one
+    // listing of its folder); the first PATH at fault is told, whatever
+    // its fault.
     QStringList paths;
+    std::optional<QString> unusable;
     for (const QString& typed : request.paths) {
         if (!typed.startsWith(u'/') && myStrWorkingDirectory.isEmpty()) {
-            return usageError(
-                u"the working folder cannot be determined, so "_s + typed + u" cannot be found"_s);
+            unusable = u"the working folder cannot be determined, so "_s + typed + u" cannot be found"_s;
+            break;
         }
         const std::optional<QString> path = absolutePathAsTheKernelReadsIt(typed, myStrWorkingDirectory);
-        if (!path || !FileManager::defaultManager().fileExistsAtPath(*path)) {
-            return usageError(u"no such file or folder: "_s + typed);
+        if (!path) {
+            unusable = u"no such file or folder: "_s + typed;
+            break;
         }
         paths << *path;
+    }
+    const std::vector<std::optional<bool>> kinds = FileManager::defaultManager().kindsAtPaths(paths);
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        if (!kinds[i]) {
+            return usageError(u"no such file or folder: "_s + request.paths[qsizetype(i)]);
+        }
+    }
+    if (unusable) {
+        return usageError(*unusable);
     }
     // A list alone names the items themselves.
     if (request.action == CommandLineRequest::Action::FromList && request.paths.isEmpty()) {

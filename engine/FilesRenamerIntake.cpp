@@ -42,13 +42,17 @@ void FilesRenamer::addAbsoluteSourcePaths(const QStringList& paths)
             names.clear();
         }
     };
-    for (const QString& path : paths) {
+    // Asked of all at once: a shell's `*` over a big folder is answered
+    // from one listing of it.
+    const std::vector<std::optional<bool>> kinds = fileManager.kindsAtPaths(paths);
+    for (qsizetype at = 0; at < paths.size(); ++at) {
+        const QString& path = paths[at];
         // How many items there are is known only at the end of the walks.
         if (!goingOn(0, 0)) {
             throw WorkStopped();
         }
-        bool isDirectory = false;
-        const bool exists = fileManager.fileExistsAtPath(path, &isDirectory);
+        const bool exists = kinds[std::size_t(at)].has_value();
+        const bool isDirectory = exists && *kinds[std::size_t(at)];
         // A package counts as a file throughout the intake.
         if (!exists || !isDirectory || fileManager.isFilePackageAtPath(path)) {
             // Files only when they are asked for, and never a hidden one;

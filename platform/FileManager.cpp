@@ -632,6 +632,68 @@ bool FileManager::isFilePackageAtPath(const QString& path)
     return known && fileExistsAtPath(path, &isDirectory) && isDirectory;
 }
 
+std::vector<std::optional<bool>> FileManager::kindsAtPaths(const QStringList& paths)
+{
+    std::vector<std::optional<bool>> kinds(std::size_t(paths.size()));
+    const auto alone = [&](qsizetype i) {
+        bool isDirectory = false;
+        if (fileExistsAtPath(paths[i], &isDirectory)) {
+            kinds[std::size_t(i)] = isDirectory;
+        }
+    };
+    const auto plainName = [](QStringView name) { return !name.isEmpty() && name != u"." && name != u".."; };
+    // A listing costs a few calls of its own.
+    constexpr qsizetype fewestPaths = 32;
+    const bool real = typeid(*this) == typeid(FileManager);
+    qsizetype i = 0;
+    while (i < paths.size()) {
+        const QString& first = paths[i];
+        const qsizetype nameAt = afterLastSlash(first);
+        qsizetype end = i + 1;
+        if (real && nameAt > 1 && plainName(QStringView(first).sliced(nameAt))) {
+            while (end < paths.size() && afterLastSlash(paths[end]) == nameAt
+                && QStringView(paths[end]).first(nameAt) == QStringView(first).first(nameAt)) {
+                ++end;
+            }
+        }
+        if (end - i < fewestPaths) {
+            for (; i < end; ++i) {
+                alone(i);
+            }
+            continue;
+        }
+        const std::optional<FolderNames> names
+            = FolderNames::ofFolder(first.first(nameAt - 1), std::size_t(end - i) * 3 + 128);
+        // The first is also looked up alone: in a folder that can be read
+        // but not searched, a look-up finds nothing that the listing names.
+        alone(i);
+        if (!names || names->typeOf(QStringView(first).sliced(nameAt)).has_value() != kinds[std::size_t(i)].has_value()) {
+            for (++i; i < end; ++i) {
+                alone(i);
+            }
+            continue;
+        }
+        for (++i; i < end; ++i) {
+            const QStringView name = QStringView(paths[i]).sliced(nameAt);
+            if (!plainName(name)) {
+                alone(i);
+                continue;
+            }
+            const std::optional<unsigned char> type = names->typeOf(name);
+            if (!type) {
+                continue;
+            }
+            if (*type == DT_LNK || *type == DT_UNKNOWN) {
+                // What lies at the end of a link decides, as it does alone.
+                alone(i);
+            } else {
+                kinds[std::size_t(i)] = *type == DT_DIR;
+            }
+        }
+    }
+    return kinds;
+}
+
 std::optional<FolderNames> FileManager::namesInFolder(const QString& folder, std::size_t atMost)
 {
     if (typeid(*this) != typeid(FileManager)) {

@@ -118,6 +118,14 @@ public:
     // paths below the folder walked.
     const QStringList& unreadableFoldersOfLastWalk() const { return myUnreadableFoldersOfLastWalk; }
 
+    // What fileExistsAtPath(path, &isDirectory) answers of each path, in
+    // order: std::nullopt where nothing is there, else whether it is a
+    // folder (a link to one counts). The real manager answers a run of
+    // consecutive paths in one folder (a shell's `*`) from one listing of
+    // it, where the run is long enough to pay; a replacement is asked path
+    // by path.
+    std::vector<std::optional<bool>> kindsAtPaths(const QStringList& paths);
+
     // The entries of a folder in one listing, when it holds at most atMost
     // (see FolderNames::ofFolder); std::nullopt also from a replacement
     // manager, which is asked name by name through fileExistsAtPath.

@@ -44,22 +44,42 @@ std::uint64_t hashOfBytes(const char* bytes, std::size_t size)
 
 } // namespace
 
-bool FolderNames::contains(QStringView name) const
+namespace {
+
+// A name is at most 255 bytes on Linux file systems; a longer one, or one
+// of other than ASCII, is encoded as every system call's path is.
+template <typename Find> auto findName(QStringView name, Find&& find)
 {
-    // A name is at most 255 bytes on Linux file systems; a longer one, or
-    // one of other than ASCII, is encoded as every system call's path is.
     char ascii[256];
     if (name.size() < qsizetype(sizeof ascii) && copyAsciiRun(name, ascii, 1, 0x7F, 0) == name.size()) {
-        return containsBytes(ascii, std::size_t(name.size()));
+        return find(ascii, std::size_t(name.size()));
     }
     const QByteArray bytes = encodeFileName(name.toString());
-    return containsBytes(bytes.constData(), std::size_t(bytes.size()));
+    return find(bytes.constData(), std::size_t(bytes.size()));
 }
 
-bool FolderNames::containsBytes(const char* bytes, std::size_t size) const
+} // namespace
+
+bool FolderNames::contains(QStringView name) const
+{
+    return findName(name, [this](const char* bytes, std::size_t size) { return findBytes(bytes, size) != nullptr; });
+}
+
+std::optional<unsigned char> FolderNames::typeOf(QStringView name) const
+{
+    return findName(name, [this](const char* bytes, std::size_t size) -> std::optional<unsigned char> {
+        const char* type = findBytes(bytes, size);
+        if (!type) {
+            return std::nullopt;
+        }
+        return static_cast<unsigned char>(*type);
+    });
+}
+
+const char* FolderNames::findBytes(const char* bytes, std::size_t size) const
 {
     if (mySlots.empty()) {
-        return false;
+        return nullptr;
     }
     const std::uint64_t hash = hashOfBytes(bytes, size);
     const auto tag = std::uint32_t(hash >> 32);
@@ -67,19 +87,19 @@ bool FolderNames::containsBytes(const char* bytes, std::size_t size) const
     for (std::size_t at = std::size_t(hash) & mask;; at = (at + 1) & mask) {
         const Slot& slot = mySlots[at];
         if (slot.atPlusOne == 0) {
-            return false;
+            return nullptr;
         }
         if (slot.tag == tag) {
             const char* stored = myBytes.data() + slot.atPlusOne - 1;
             const std::size_t length = std::size_t(std::uint8_t(stored[0])) | std::size_t(std::uint8_t(stored[1])) << 8;
-            if (length == size && std::memcmp(stored + 2, bytes, size) == 0) {
-                return true;
+            if (length == size && std::memcmp(stored + 3, bytes, size) == 0) {
+                return stored + 2;
             }
         }
     }
 }
 
-void FolderNames::insert(const char* bytes, std::size_t size)
+void FolderNames::insert(const char* bytes, std::size_t size, unsigned char type)
 {
     // Kept at most half full.
     if ((myCount + 1) * 2 > mySlots.size()) {
@@ -88,6 +108,7 @@ void FolderNames::insert(const char* bytes, std::size_t size)
     const std::size_t at = myBytes.size();
     myBytes.push_back(char(size & 0xFF));
     myBytes.push_back(char(size >> 8));
+    myBytes.push_back(char(type));
     myBytes.append(bytes, size);
     const std::uint64_t hash = hashOfBytes(bytes, size);
     const std::size_t mask = mySlots.size() - 1;
@@ -109,7 +130,7 @@ void FolderNames::growTable()
         }
         const char* stored = myBytes.data() + old.atPlusOne - 1;
         const std::size_t length = std::size_t(std::uint8_t(stored[0])) | std::size_t(std::uint8_t(stored[1])) << 8;
-        std::size_t slot = std::size_t(hashOfBytes(stored + 2, length)) & mask;
+        std::size_t slot = std::size_t(hashOfBytes(stored + 3, length)) & mask;
         while (table[slot].atPlusOne != 0) {
             slot = (slot + 1) & mask;
         }
@@ -154,10 +175,10 @@ std::optional<FolderNames> FolderNames::ofFolder(const QString& folder, std::siz
             const std::size_t length = std::strlen(name);
             // More than the caller would have looked up alone, or a name no
             // length field here holds (no file system gives one).
-            if (names.myCount == atMost || length > 0xFFFF || names.myBytes.size() + length + 2 > 0xFFFFFFF0U) {
+            if (names.myCount == atMost || length > 0xFFFF || names.myBytes.size() + length + 3 > 0xFFFFFFF0U) {
                 complete = false;
             } else {
-                names.insert(name, length);
+                names.insert(name, length, entry->d_type);
             }
         }
         if (!complete) {

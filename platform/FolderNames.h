@@ -21,6 +21,10 @@ class FolderNames
 public:
     // NAME as the engine spells it (decoded with the file-name codec).
     bool contains(QStringView name) const;
+    // The entry's type as the listing gave it (a DT_ value of dirent.h,
+    // DT_UNKNOWN where the file system does not tell), or std::nullopt
+    // when NAME is no entry.
+    std::optional<unsigned char> typeOf(QStringView name) const;
 
     // Lists the folder, "." and ".." aside, when it holds at most atMost
     // entries; std::nullopt when it cannot be read (not found, not a
@@ -31,11 +35,12 @@ public:
     std::size_t size() const { return myCount; }
 
 private:
-    bool containsBytes(const char* bytes, std::size_t size) const;
-    void insert(const char* bytes, std::size_t size);
+    // Where the entry's type is stored, or nullptr for no entry.
+    const char* findBytes(const char* bytes, std::size_t size) const;
+    void insert(const char* bytes, std::size_t size, unsigned char type);
     void growTable();
 
-    // Every name, each after its length in two bytes.
+    // Every name, each after its length in two bytes and its type in one.
     std::string myBytes;
     // Open addressing; a slot holds the hash's high half and where its name
     // begins in myBytes, plus one (0: free).

@@ -834,6 +834,75 @@ TEST(FileManagerTest, AFolderListsEveryEntryByItsDecodedName)
     EXPECT_FALSE(FileManager::defaultManager().namesInFolder(dir.absolute(u"top"_s), 100));
 }
 
+// Paths asked all at once, as a shell's `*` gives them, get the answers of
+// a look-up of each alone, whether their folder is listed (a long enough
+// run of paths in one folder) or not.
+TEST(FileManagerTest, KindsOfManyPathsAreThoseOfEachPathAlone)
+{
+    using namespace Qt::StringLiterals;
+    TestDir dir;
+    QStringList names;
+    for (int i = 0; i < 40; ++i) {
+        names << u"big/f%1"_s.arg(i);
+    }
+    dir.createFiles(names);
+    dir.createFolder(u"big/sub"_s);
+    dir.createFileBytes("big/caf\xe9\xff");
+    makeLink(dir, "sub", u"big/to-sub"_s);
+    makeLink(dir, "f1", u"big/to-file"_s);
+    makeLink(dir, "nowhere", u"big/dangling"_s);
+    dir.createFile(u"other/x"_s);
+
+    QStringList paths;
+    for (int i = 0; i < 45; ++i) {
+        paths << dir.absolute(u"big/f%1"_s.arg(i)); // f40 to f44 are missing
+    }
+    paths << dir.absolute(u"big/sub"_s) << dir.absolute(u"big"_s) + u'/' + decodeFileName(QByteArray("caf\xe9\xff"))
+          << dir.absolute(u"big/to-sub"_s) << dir.absolute(u"big/to-file"_s) << dir.absolute(u"big/dangling"_s)
+          << dir.absolute(u"big/."_s) << dir.absolute(u"big/.."_s) << dir.absolute(u"big/sub/"_s)
+          << dir.absolute(u"other/x"_s) << dir.absolute(u"big/f3"_s) << u"/"_s << QString();
+    // A run that begins with a missing path, and one whose folder is missing.
+    QStringList missingFirst;
+    for (int i = 60; i > 0; --i) {
+        missingFirst << dir.absolute(u"big/f%1"_s.arg(i));
+    }
+    QStringList missingFolder;
+    for (int i = 0; i < 40; ++i) {
+        missingFolder << dir.absolute(u"gone/f%1"_s.arg(i));
+    }
+
+    FileManager& manager = FileManager::defaultManager();
+    for (const QStringList& asked : { paths, missingFirst, missingFolder }) {
+        std::vector<std::optional<bool>> alone;
+        for (const QString& path : asked) {
+            bool isDirectory = false;
+            alone.push_back(manager.fileExistsAtPath(path, &isDirectory) ? std::optional<bool>(isDirectory)
+                                                                         : std::nullopt);
+        }
+        const std::vector<std::optional<bool>> together = manager.kindsAtPaths(asked);
+        ASSERT_EQ(together.size(), alone.size());
+        for (std::size_t i = 0; i < alone.size(); ++i) {
+            EXPECT_EQ(together[i], alone[i]) << asked[qsizetype(i)].toStdString();
+        }
+    }
+    EXPECT_EQ(manager.kindsAtPaths(paths)[45], std::optional<bool>(true));
+    EXPECT_EQ(manager.kindsAtPaths(paths)[47], std::optional<bool>(true)); // the link to a folder
+    EXPECT_EQ(manager.kindsAtPaths(paths)[40], std::nullopt);
+
+    // A replacement is asked of each path, as it would be alone.
+    struct Counting : test::FileManagerOverride
+    {
+        bool fileExistsAtPath(const QString& path, bool* isDirectory) override
+        {
+            ++asked;
+            return FileManager::fileExistsAtPath(path, isDirectory);
+        }
+        int asked = 0;
+    } counting;
+    counting.kindsAtPaths(paths);
+    EXPECT_EQ(counting.asked, paths.size());
+}
+
 TEST(FileManagerTest, APackageIsAFolderWithAPackageExtension)
 {
     TestDir dir;
