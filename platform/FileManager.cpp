@@ -664,16 +664,17 @@ std::vector<std::optional<bool>> FileManager::kindsAtPaths(const QStringList& pa
         }
         const std::optional<FolderNames> names
             = FolderNames::ofFolder(first.first(nameAt - 1), std::size_t(end - i) * 3 + 128);
-        // The first is also looked up alone: in a folder that can be read
-        // but not searched, a look-up finds nothing that the listing names.
-        alone(i);
-        if (!names || names->typeOf(QStringView(first).sliced(nameAt)).has_value() != kinds[std::size_t(i)].has_value()) {
-            for (++i; i < end; ++i) {
+        if (!names) {
+            for (; i < end; ++i) {
                 alone(i);
             }
             continue;
         }
-        for (++i; i < end; ++i) {
+        // The first path the listing names is also looked up alone: in a
+        // folder that can be read but not searched, a look-up finds nothing
+        // that the listing names, and then each is looked up alone.
+        bool confirmed = false;
+        for (; i < end; ++i) {
             const QStringView name = QStringView(paths[i]).sliced(nameAt);
             if (!plainName(name)) {
                 alone(i);
@@ -683,7 +684,16 @@ std::vector<std::optional<bool>> FileManager::kindsAtPaths(const QStringList& pa
             if (!type) {
                 continue;
             }
-            if (*type == DT_LNK || *type == DT_UNKNOWN) {
+            if (!confirmed) {
+                alone(i);
+                confirmed = true;
+                if (!kinds[std::size_t(i)]) {
+                    for (++i; i < end; ++i) {
+                        alone(i);
+                    }
+                    break;
+                }
+            } else if (*type == DT_LNK || *type == DT_UNKNOWN) {
                 // What lies at the end of a link decides, as it does alone.
                 alone(i);
             } else {
