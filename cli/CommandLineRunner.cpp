@@ -242,10 +242,9 @@ int CommandLineRunner::run(const CommandLineRequest& request)
     }
 
     // Every PATH is checked before anything is taken in, so a typo stops the
-    // run before it could become a partial one.
-    // The disk is asked of all at once (a shell's `*` is answered from one
-    // listing of its folder); the first PATH at fault is told, whatever
-    // its fault.
+    // run before it could become a partial one. The disk is asked of all at
+    // once (a shell's `*` is answered from one listing of its folder); the
+    // first PATH at fault is told, whatever its fault.
     QStringList paths;
     std::optional<QString> unusable;
     for (const QString& typed : request.paths) {

@@ -28,18 +28,15 @@ std::optional<bool> FolderListings::holds(int run, const QString& path, QStringV
 
 std::int32_t FolderListings::listingOf(int run, const QString& path)
 {
-    const int rows = myRowsInRun[std::size_t(run)];
-    if (rows < kFewestRows) {
+    const std::size_t atMost = FolderNames::mostEntriesWorthListing(std::size_t(myRowsInRun[std::size_t(run)]));
+    if (atMost == 0) {
         return kAlone;
     }
     const QString folder = stringByDeletingLastPathComponent(path);
     if (const auto known = myListingOfFolder.constFind(folder); known != myListingOfFolder.cend()) {
         return known.value();
     }
-    // Reading an entry costs a fraction of looking a name up: up to three
-    // entries a row are still cheaper than the look-ups.
-    std::optional<FolderNames> names
-        = FileManager::defaultManager().namesInFolder(folder, std::size_t(rows) * 3 + 128);
+    std::optional<FolderNames> names = FileManager::defaultManager().namesInFolder(folder, atMost);
     std::int32_t listing = kAlone;
     if (names) {
         listing = std::int32_t(myListings.size());

@@ -34,10 +34,6 @@ public:
     // asks only where the folder's file system compares names as bytes.
     std::optional<bool> holds(int run, const QString& path, QStringView name);
 
-    // Fewer rows than this in a run are looked up alone: a listing costs a
-    // few system calls of its own.
-    static constexpr int kFewestRows = 32;
-
 private:
     // Per run: not looked at yet, looked up alone, or a listing's index.
     static constexpr std::int32_t kNotYet = -2;

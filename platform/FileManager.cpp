@@ -642,8 +642,6 @@ std::vector<std::optional<bool>> FileManager::kindsAtPaths(const QStringList& pa
         }
     };
     const auto plainName = [](QStringView name) { return !name.isEmpty() && name != u"." && name != u".."; };
-    // A listing costs a few calls of its own.
-    constexpr qsizetype fewestPaths = 32;
     const bool real = typeid(*this) == typeid(FileManager);
     qsizetype i = 0;
     while (i < paths.size()) {
@@ -656,14 +654,9 @@ std::vector<std::optional<bool>> FileManager::kindsAtPaths(const QStringList& pa
                 ++end;
             }
         }
-        if (end - i < fewestPaths) {
-            for (; i < end; ++i) {
-                alone(i);
-            }
-            continue;
-        }
+        const std::size_t atMost = FolderNames::mostEntriesWorthListing(std::size_t(end - i));
         const std::optional<FolderNames> names
-            = FolderNames::ofFolder(first.first(nameAt - 1), std::size_t(end - i) * 3 + 128);
+            = atMost > 0 ? FolderNames::ofFolder(first.first(nameAt - 1), atMost) : std::nullopt;
         if (!names) {
             for (; i < end; ++i) {
                 alone(i);

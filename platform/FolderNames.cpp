@@ -42,9 +42,16 @@ std::uint64_t hashOfBytes(const char* bytes, std::size_t size)
     return hash * multiplier;
 }
 
-} // namespace
-
-namespace {
+// Where a name of HASH goes in TABLE (a power of two long): its first free slot.
+template <typename Slot> std::size_t freeSlotOf(const std::vector<Slot>& table, std::uint64_t hash)
+{
+    const std::size_t mask = table.size() - 1;
+    std::size_t slot = std::size_t(hash) & mask;
+    while (table[slot].atPlusOne != 0) {
+        slot = (slot + 1) & mask;
+    }
+    return slot;
+}
 
 // A name is at most 255 bytes on Linux file systems; a longer one, or one
 // of other than ASCII, is encoded as every system call's path is.
@@ -62,7 +69,7 @@ template <typename Find> auto findName(QStringView name, Find&& find)
 
 bool FolderNames::contains(QStringView name) const
 {
-    return findName(name, [this](const char* bytes, std::size_t size) { return findBytes(bytes, size) != nullptr; });
+    return typeOf(name).has_value();
 }
 
 std::optional<unsigned char> FolderNames::typeOf(QStringView name) const
@@ -74,6 +81,11 @@ std::optional<unsigned char> FolderNames::typeOf(QStringView name) const
         }
         return static_cast<unsigned char>(*type);
     });
+}
+
+std::size_t FolderNames::lengthAt(const char* stored)
+{
+    return std::size_t(std::uint8_t(stored[0])) | std::size_t(std::uint8_t(stored[1])) << 8;
 }
 
 const char* FolderNames::findBytes(const char* bytes, std::size_t size) const
@@ -91,8 +103,7 @@ const char* FolderNames::findBytes(const char* bytes, std::size_t size) const
         }
         if (slot.tag == tag) {
             const char* stored = myBytes.data() + slot.atPlusOne - 1;
-            const std::size_t length = std::size_t(std::uint8_t(stored[0])) | std::size_t(std::uint8_t(stored[1])) << 8;
-            if (length == size && std::memcmp(stored + 3, bytes, size) == 0) {
+            if (lengthAt(stored) == size && std::memcmp(stored + 3, bytes, size) == 0) {
                 return stored + 2;
             }
         }
@@ -111,30 +122,18 @@ void FolderNames::insert(const char* bytes, std::size_t size, unsigned char type
     myBytes.push_back(char(type));
     myBytes.append(bytes, size);
     const std::uint64_t hash = hashOfBytes(bytes, size);
-    const std::size_t mask = mySlots.size() - 1;
-    std::size_t slot = std::size_t(hash) & mask;
-    while (mySlots[slot].atPlusOne != 0) {
-        slot = (slot + 1) & mask;
-    }
-    mySlots[slot] = { std::uint32_t(hash >> 32), std::uint32_t(at + 1) };
+    mySlots[freeSlotOf(mySlots, hash)] = { std::uint32_t(hash >> 32), std::uint32_t(at + 1) };
     ++myCount;
 }
 
 void FolderNames::growTable()
 {
     std::vector<Slot> table(std::max<std::size_t>(64, mySlots.size() * 2));
-    const std::size_t mask = table.size() - 1;
     for (const Slot& old : mySlots) {
-        if (old.atPlusOne == 0) {
-            continue;
+        if (old.atPlusOne != 0) {
+            const char* stored = myBytes.data() + old.atPlusOne - 1;
+            table[freeSlotOf(table, hashOfBytes(stored + 3, lengthAt(stored)))] = old;
         }
-        const char* stored = myBytes.data() + old.atPlusOne - 1;
-        const std::size_t length = std::size_t(std::uint8_t(stored[0])) | std::size_t(std::uint8_t(stored[1])) << 8;
-        std::size_t slot = std::size_t(hashOfBytes(stored + 3, length)) & mask;
-        while (table[slot].atPlusOne != 0) {
-            slot = (slot + 1) & mask;
-        }
-        table[slot] = old;
     }
     mySlots = std::move(table);
 }

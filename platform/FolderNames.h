@@ -34,11 +34,22 @@ public:
 
     std::size_t size() const { return myCount; }
 
+    // How many entries a folder may list for one listing to cost less than
+    // LOOKUPS look-ups of names in it (reading an entry costs a fraction of
+    // a look-up, so up to three a name still pay), or 0 where so few
+    // look-ups cost less than a listing's own calls.
+    static std::size_t mostEntriesWorthListing(std::size_t lookUps)
+    {
+        return lookUps < 32 ? 0 : lookUps * 3 + 128;
+    }
+
 private:
     // Where the entry's type is stored, or nullptr for no entry.
     const char* findBytes(const char* bytes, std::size_t size) const;
     void insert(const char* bytes, std::size_t size, unsigned char type);
     void growTable();
+    // The length of the name stored at STORED (see myBytes).
+    static std::size_t lengthAt(const char* stored);
 
     // Every name, each after its length in two bytes and its type in one.
     std::string myBytes;
