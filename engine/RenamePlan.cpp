@@ -237,14 +237,13 @@ private:
         myLastParent = parent.toString();
         const QString folder
             = myLastParent.isEmpty() ? directory : stringByAppendingPathComponent(directory, myLastParent);
-        const auto known = myFolderNumbers.constFind(folder);
-        if (known != myFolderNumbers.cend()) {
-            myFolder = known.value();
-        } else {
-            myFolder = int(myFolders.size());
-            myFolderNumbers.insert(folder, myFolder);
+        // Numbers are stored plus one: a folder met first is found as 0.
+        int& numberPlusOne = myFolderNumbers[folder];
+        if (numberPlusOne == 0) {
+            numberPlusOne = int(myFolders.size()) + 1;
             myFolders.push_back(myFileSystems.rulesForFolder(folder));
         }
+        myFolder = numberPlusOne - 1;
         myFolderFolds = myFolders[std::size_t(myFolder)].isCaseInsensitive();
     }
 
@@ -279,7 +278,8 @@ public:
             --myShift;
         }
         // Zeroed: every slot free.
-        mySlots.resize(size);
+        mySlots = std::make_unique<Slot[]>(size);
+        myMask = size - 1;
     }
 
     // The row stored under a key that SAME says is HASH's, or else ROW is
@@ -288,7 +288,7 @@ public:
     [[gnu::always_inline]] int findOrInsert(std::uint64_t hash, int row, Same&& same)
     {
         const auto tag = std::uint32_t(hash);
-        for (std::size_t at = hash >> myShift;; at = (at + 1) & (mySlots.size() - 1)) {
+        for (std::size_t at = hash >> myShift;; at = (at + 1) & myMask) {
             Slot& slot = mySlots[at];
             if (slot.rowPlusOne == 0) {
                 if (row >= 0) {
@@ -302,7 +302,7 @@ public:
         }
     }
 
-    bool empty() const { return mySlots.empty(); }
+    bool empty() const { return !mySlots; }
 
     template <typename Same> [[gnu::always_inline]] int find(std::uint64_t hash, Same&& same)
     {
@@ -315,7 +315,7 @@ public:
     [[gnu::always_inline]] void insertKeepingLowest(std::uint64_t hash, int row, Same&& same)
     {
         const auto tag = std::uint32_t(hash);
-        for (std::size_t at = hash >> myShift;; at = (at + 1) & (mySlots.size() - 1)) {
+        for (std::size_t at = hash >> myShift;; at = (at + 1) & myMask) {
             Slot& slot = mySlots[at];
             if (slot.rowPlusOne == 0) {
                 slot = { tag, row + 1 };
@@ -338,7 +338,8 @@ private:
         std::uint32_t tag;
         std::int32_t rowPlusOne;
     };
-    std::vector<Slot> mySlots;
+    std::unique_ptr<Slot[]> mySlots;
+    std::size_t myMask = 0;
     int myShift = 60;
 };
 
@@ -437,6 +438,11 @@ public:
         }
         Key* const destinationKeys = myDestinationKeys.get();
         Status* const status = myStatus.data();
+        // The rows before which each stage has a row to fetch.
+        const auto before = [&](std::size_t ahead) { return myCount > ahead ? myCount - ahead : 0; };
+        const std::size_t pairsBefore = before(kPairsAhead);
+        const std::size_t stringsBefore = before(kStringsAhead);
+        const std::size_t slotsBefore = before(kSlotsAhead);
         for (std::size_t i = 0; i < myCount; ++i) {
             const RenamedPathPair& pair = *myPairs[i];
             // The rows lie apart in memory, where no fetch by the hardware
@@ -444,19 +450,19 @@ public:
             // of a nearer one, whose fields have come, the strings where its
             // names will be compared; of a row nearer still the slots and
             // the names' units.
-            if (i + kPairsAhead < myCount) {
+            if (i < pairsBefore) {
                 const RenamedPathPair* const ahead = myPairs[i + kPairsAhead];
                 __builtin_prefetch(ahead);
                 __builtin_prefetch(reinterpret_cast<const char*>(&ahead->relativeSourcePath()) - 1);
             }
-            if (i + kStringsAhead < myCount) {
+            if (i < stringsBefore) {
                 const RenamedPathPair& ahead = *myPairs[i + kStringsAhead];
                 if (mySourceNames || ahead.pathPairState() == PPS_EXIST) {
                     __builtin_prefetch(&ahead.relativeSourcePath());
                     __builtin_prefetch(reinterpret_cast<const char*>(&ahead.relativeDestinationPath() + 1) - 1);
                 }
             }
-            if (i + kSlotsAhead < myCount) {
+            if (i < slotsBefore) {
                 prefetchSlotsOf(*myPairs[i + kSlotsAhead], filingTicked);
             }
             if (mySourceNames) {
