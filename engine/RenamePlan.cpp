@@ -683,10 +683,10 @@ private:
             if (const auto hash = myKeys.hashInRun(run, pair.sourceNameHash())) {
                 myRowOfSource.prefetch(*hash);
             }
-            __builtin_prefetch(unitsOf(pair.relativeSourcePath()) + pair.sourceNameAt());
+            prefetchName(pair.relativeSourcePath(), pair.sourceNameAt());
         }
         if (pair.pathPairState() == PPS_EXIST) {
-            __builtin_prefetch(unitsOf(pair.relativeDestinationPath()) + pair.destinationNameAt());
+            prefetchName(pair.relativeDestinationPath(), pair.destinationNameAt());
         }
         if (filingTicked && pair.actualRenaming() && pair.destinationInSourceFolder()) {
             if (const auto hash = myKeys.hashInRun(run, pair.destinationNameHash())) {
@@ -753,6 +753,18 @@ private:
                 key.name, [&] { return newNameUnits(i); }, myDestinationKeys[std::size_t(other)].name,
                 [&] { return newNameUnits(std::size_t(other)); });
         });
+    }
+
+    // The name of PATH from NAMEAT on, which a comparison reads whole: the
+    // lines of its first and of its last unit (a string's units begin a few
+    // bytes into their block, so even a short name often runs into the next
+    // line: 4 in 10 new names of a shifted series in a folder tree did). A
+    // name longer than a line has its middle read as it comes.
+    [[gnu::always_inline]] static void prefetchName(const QString& path, qsizetype nameAt)
+    {
+        const char16_t* const units = unitsOf(path);
+        __builtin_prefetch(units + nameAt);
+        __builtin_prefetch(units + path.size() - 1);
     }
 
     // The units of row ROW's old and new names, in its strings.
