@@ -203,7 +203,17 @@ void previewBenchmark(benchmark::State& state, Preview&& preview, int expected =
     // the kernel's name cache (about 10 µs instead of 2 at 100,000 files);
     // one untimed preview measures every iteration in the steady state.
     int result = preview(loaded.renamer);
-    timePhase(state, noSetup, [&] { result = preview(loaded.renamer); });
+    // The batch's review is timed inside each preview: what it adds to the
+    // rest of the preview, in percent, is the review_pct counter.
+    std::chrono::duration<double> previews {};
+    std::chrono::duration<double> reviews {};
+    timePhase(state, noSetup, [&] {
+        const auto start = Clock::now();
+        result = preview(loaded.renamer);
+        previews += Clock::now() - start;
+        reviews += velno::RenamePlan::lastReviewTime();
+    });
+    state.counters["review_pct"] = 100 * reviews / (previews - reviews);
     checkPreview(state, result, expected);
 }
 

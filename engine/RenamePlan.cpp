@@ -854,13 +854,26 @@ private:
 
 } // namespace
 
+namespace {
+thread_local std::chrono::nanoseconds lastReview {};
+} // namespace
+
 void RenamePlan::review(RenamedPathPairContainer& list)
 {
-    Review review(list);
-    review.keyRows();
-    review.findHolders();
-    review.findDuplicates();
-    review.apply(list);
+    const auto start = std::chrono::steady_clock::now();
+    {
+        Review review(list);
+        review.keyRows();
+        review.findHolders();
+        review.findDuplicates();
+        review.apply(list);
+    }
+    lastReview = std::chrono::steady_clock::now() - start;
+}
+
+std::chrono::nanoseconds RenamePlan::lastReviewTime()
+{
+    return lastReview;
 }
 
 std::vector<MoveStep> RenamePlan::runSteps(const RenamedPathPairContainer& list)

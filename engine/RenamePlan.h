@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
     // RenamedPathPairContainer::setRelatedRow); rows that were chained to a
     // duplicate are refused again.
     static void review(RenamedPathPairContainer& list);
+    // How long the last review on this thread took: for the benchmarks,
+    // which weigh it against the preview around it.
+    static std::chrono::nanoseconds lastReviewTime();
 
     // The run: every ticked row, items inside a folder before the folder,
     // each chain from its free end, each cycle through a temporary name in
