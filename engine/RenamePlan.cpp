@@ -379,6 +379,25 @@ bool settleChains(
     std::vector<Status>& status, const std::vector<int>& holders, std::vector<std::uint8_t>* held = nullptr)
 {
     bool shared = false;
+    const auto settle = [&](std::size_t row, Status result) __attribute__((always_inline)) {
+        status[row] = result;
+        if (held && result == Freed) {
+            std::uint8_t& mark = (*held)[std::size_t(holders[row])];
+            shared = shared || mark != 0;
+            mark = 1;
+        }
+    };
+    // A row whose holder is settled is settled in one step. Where each
+    // holder comes after its row (a series shifted up), from the last row
+    // back every row is, without a walk along the whole chain.
+    for (std::size_t row = status.size(); row-- > 0;) {
+        if (status[row] == Unknown) {
+            const Status end = status[std::size_t(holders[row])];
+            if (end != Unknown) {
+                settle(row, end == Ticked || end == Freed ? Freed : Stays);
+            }
+        }
+    }
     for (std::size_t start = 0; start < status.size(); ++start) {
         if (status[start] != Unknown) {
             continue;
@@ -392,12 +411,7 @@ bool settleChains(
         const Status result = end == Ticked || end == Freed || end == OnPath ? Freed : Stays;
         // The walk again, settling each row of it.
         for (at = int(start); status[std::size_t(at)] == OnPath; at = holders[std::size_t(at)]) {
-            status[std::size_t(at)] = result;
-            if (held && result == Freed) {
-                std::uint8_t& mark = (*held)[std::size_t(holders[std::size_t(at)])];
-                shared = shared || mark != 0;
-                mark = 1;
-            }
+            settle(std::size_t(at), result);
         }
     }
     return shared;
