@@ -237,7 +237,7 @@ private:
         myLastParent = parent.toString();
         const QString folder
             = myLastParent.isEmpty() ? directory : stringByAppendingPathComponent(directory, myLastParent);
-        // Numbers are stored plus one: a folder met first is found as 0.
+        // Numbers are stored plus one: a folder not met yet is found as 0.
         int& numberPlusOne = myFolderNumbers[folder];
         if (numberPlusOne == 0) {
             numberPlusOne = int(myFolders.size()) + 1;
@@ -388,8 +388,8 @@ bool settleChains(
         }
     };
     // A row whose holder is settled is settled in one step. Where each
-    // holder comes after its row (a series shifted up), from the last row
-    // back every row is, without a walk along the whole chain.
+    // holder comes after its row (a series shifted up), every row of the
+    // chain is, going from the last row back: no walk along the chain.
     for (std::size_t row = status.size(); row-- > 0;) {
         if (status[row] == Unknown) {
             const Status end = status[std::size_t(holders[row])];
@@ -866,10 +866,8 @@ private:
     bool myAnyDuplicate = false;
 };
 
-} // namespace
-
-namespace {
 thread_local std::chrono::nanoseconds lastReview {};
+
 } // namespace
 
 void RenamePlan::review(RenamedPathPairContainer& list)
