@@ -144,13 +144,20 @@ public:
     [[gnu::always_inline]] Key keyOf(const QString& directory, const QString& relative, qsizetype nameAt,
         qsizetype nameSize, std::optional<std::uint64_t> knownNameHash = std::nullopt, int run = -1)
     {
-        // Rows of one run lie in the folder of the last; else rows of one
-        // folder share their directory's string.
-        if (run < 0 || run != myLastRun) {
+        // A run's folder was numbered before; else rows of one folder share
+        // their directory's string.
+        if (run >= 0 && std::size_t(run) < myRunFolders.size()) {
+            if (run != myLastRun) {
+                myFolder = myRunFolders[std::size_t(run)].folder;
+                myFolderFolds = myRunFolders[std::size_t(run)].folds;
+                myFolderByName = false;
+                myLastRun = run;
+            }
+        } else if (run < 0 || run != myLastRun) {
             const qsizetype parentSize = std::max<qsizetype>(nameAt - 1, 0);
-            if (directory.constData() != myLastDirectory.constData()
+            if (!myFolderByName || directory.constData() != myLastDirectory.constData()
                 || directory.size() != myLastDirectory.size() || parentSize != myLastParent.size()
-                || !sameUnits(unitsOf(relative), unitsOf(myLastParent), parentSize) || myFolder < 0) {
+                || !sameUnits(unitsOf(relative), unitsOf(myLastParent), parentSize)) {
                 enterFolder(directory, QStringView(relative).first(parentSize));
             }
             myLastRun = run;
@@ -163,6 +170,10 @@ public:
     // likely gives it when RUN is the next one; for fetching ahead only.
     [[gnu::always_inline]] std::optional<std::uint64_t> hashInRun(int run, std::uint64_t knownNameHash) const
     {
+        if (run >= 0 && std::size_t(run) < myRunFolders.size()) {
+            const RunFolder& folder = myRunFolders[std::size_t(run)];
+            return folder.folds ? std::nullopt : std::optional(mix(knownNameHash, folder.folder));
+        }
         if (run < 0 || myFolderFolds) {
             return std::nullopt;
         }
@@ -205,6 +216,39 @@ public:
         return folded(a.folder, QStringView(unitsOfA(), a.size)) == folded(a.folder, QStringView(unitsOfB(), b.size));
     }
 
+    // Numbers the folder of every run of PAIRS (RUNS[r] rows each, one run
+    // after another) before any row is keyed: the pass over the rows then
+    // compares no folder's spelling where a run begins, and knows the slot
+    // of every row of a run ahead of its turn, not only of the last run's
+    // and the next one's.
+    void numberRuns(const std::vector<RenamedPathPair*>& pairs, const std::vector<int>& runs)
+    {
+        if (std::accumulate(runs.begin(), runs.end(), std::size_t(0)) != pairs.size()) {
+            return;
+        }
+        myRunFolders.resize(runs.size());
+        std::size_t first = 0;
+        std::size_t ahead = 0;
+        std::size_t runAhead = 0;
+        for (std::size_t run = 0; run < runs.size(); ++run) {
+            // The first row of a run a few ahead is asked for.
+            for (; runAhead < runs.size() && runAhead < run + 8; ahead += std::size_t(runs[runAhead++])) {
+                if (ahead < pairs.size()) {
+                    __builtin_prefetch(pairs[ahead]);
+                    __builtin_prefetch(reinterpret_cast<const char*>(&pairs[ahead]->relativeSourcePath()) + 8);
+                }
+            }
+            if (runs[run] == 0) {
+                continue;
+            }
+            const RenamedPathPair& pair = *pairs[first];
+            const qsizetype parentSize = std::max<qsizetype>(pair.sourceNameAt() - 1, 0);
+            enterFolder(pair.currentDirectoryPath(), QStringView(pair.relativeSourcePath()).first(parentSize));
+            myRunFolders[run] = { myFolder, myFolderFolds };
+            first += std::size_t(runs[run]);
+        }
+    }
+
 private:
     [[gnu::always_inline]] static std::uint64_t mix(std::uint64_t hashOfName, int folder)
     {
@@ -228,7 +272,8 @@ private:
     // part gets one number.
     [[gnu::noinline]] void enterFolder(const QString& directory, QStringView parent)
     {
-        const bool sameFolder = myFolder >= 0 && directory == myLastDirectory && parent == myLastParent;
+        const bool sameFolder
+            = myFolderByName && myFolder >= 0 && directory == myLastDirectory && parent == myLastParent;
         // Kept, so that the next row's directory can be compared by its data.
         myLastDirectory = directory;
         if (sameFolder) {
@@ -245,15 +290,25 @@ private:
         }
         myFolder = numberPlusOne - 1;
         myFolderFolds = myFolders[std::size_t(myFolder)].isCaseInsensitive();
+        myFolderByName = true;
     }
 
     FileSystemRulesCache& myFileSystems;
     QHash<QString, int> myFolderNumbers;
     std::vector<FileSystemRules> myFolders;
+    struct RunFolder
+    {
+        int folder;
+        bool folds;
+    };
+    // By run, where numberRuns numbered them.
+    std::vector<RunFolder> myRunFolders;
     QString myLastDirectory;
     QString myLastParent;
     int myFolder = -1;
     bool myFolderFolds = false;
+    // Whether myFolder is the folder of myLastDirectory and myLastParent.
+    bool myFolderByName = false;
     int myLastRun = -1;
 };
 
@@ -427,7 +482,9 @@ public:
         , myKeys(list.fileSystemRules())
         , myStatus(myCount, Still)
         , myDestinationKeys(std::make_unique_for_overwrite<Key[]>(myCount))
-    { }
+    {
+        myKeys.numberRuns(myPairs, list.rowsInFolderRuns());
+    }
 
     // The new name of every row that is ticked or refused as existing, and
     // (from the first row that may be freed on, which is when chains are

@@ -309,6 +309,11 @@ std::vector<RenamedPathPair*> RenamedPathPairContainer::pathPairsInRenamingOrder
     return pairs;
 }
 
+const std::vector<int>& RenamedPathPairContainer::rowsInFolderRuns() const
+{
+    return d->rowsInRun;
+}
+
 void RenamedPathPairContainer::setRelatedRows(std::vector<int> relatedRenamingIndexes)
 {
     d->related = std::move(relatedRenamingIndexes);

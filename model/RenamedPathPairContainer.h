@@ -62,6 +62,9 @@ public:
     RenamedPathPair* pathPairAtRenamingIndex(int renamingIndex) const;
     // Every pair, by renaming index (for a pass over the whole list).
     std::vector<RenamedPathPair*> pathPairsInRenamingOrder() const;
+    // The rows of each folder run (RenamedPathPair::folderRun), by run: the
+    // runs follow one another in the renaming order.
+    const std::vector<int>& rowsInFolderRuns() const;
     // Kept for the engine's review of a preview: the row that wants the same
     // new name, or the row whose item moves off this row's new name earlier
     // in the run; -1 for none. Adding and clearing keep it consistent.
