@@ -166,27 +166,14 @@ public:
     }
 
     // The hash keyInLastFolder will give a name of NAMEHASH in a row of RUN,
-    // when RUN is the last key's and its folder does not fold names, or
-    // likely gives it when RUN is the next one; for fetching ahead only.
+    // where numberRuns numbered RUN's folder and it does not fold names;
+    // for fetching ahead only.
     [[gnu::always_inline]] std::optional<std::uint64_t> hashInRun(int run, std::uint64_t knownNameHash) const
     {
-        if (run >= 0 && std::size_t(run) < myRunFolders.size()) {
-            const RunFolder& folder = myRunFolders[std::size_t(run)];
-            return folder.folds ? std::nullopt : std::optional(mix(knownNameHash, folder.folder));
-        }
-        if (run < 0 || myFolderFolds) {
+        if (run < 0 || std::size_t(run) >= myRunFolders.size() || myRunFolders[std::size_t(run)].folds) {
             return std::nullopt;
         }
-        if (run == myLastRun) {
-            return mix(knownNameHash, myFolder);
-        }
-        // The run after the last one is most often a folder not met yet
-        // (an intake of a tree), which gets the next number: a guess, which
-        // costs a fetch for nothing where it is wrong.
-        if (run == myLastRun + 1) {
-            return mix(knownNameHash, int(myFolders.size()));
-        }
-        return std::nullopt;
+        return mix(knownNameHash, myRunFolders[std::size_t(run)].folder);
     }
 
     // The same for a name in the folder of the last key made. Source and

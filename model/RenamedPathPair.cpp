@@ -104,12 +104,7 @@ PathPairState RenamedPathPair::setDestinationLastPathComponent(
 {
     const QString component = asStoredOnDisk(proposed);
     if (holdsInvalidCharacter(component)) {
-        myStrRelativeDestinationPath.clear();
-        myDestinationNameAt = 0;
-        myDestinationNameSize = 0;
-        myDestinationNameHash = 0;
-        myBDestinationDotName = false;
-        myBDestinationInSourceFolder = false;
+        dropDestination();
         myPpsState = PPS_INVALID_CHARACTER;
         myRefusal.reset();
         myBActualRenaming = false;
@@ -148,7 +143,7 @@ QString RenamedPathPair::absoluteDestinationPath() const
     return stringByAppendingPathComponent(myStrCurrentDirectoryPath, myStrRelativeDestinationPath);
 }
 
-void RenamedPathPair::clearDestinationPath()
+void RenamedPathPair::dropDestination()
 {
     myStrRelativeDestinationPath.clear();
     myDestinationNameAt = 0;
@@ -156,6 +151,11 @@ void RenamedPathPair::clearDestinationPath()
     myDestinationNameHash = 0;
     myBDestinationDotName = false;
     myBDestinationInSourceFolder = false;
+}
+
+void RenamedPathPair::clearDestinationPath()
+{
+    dropDestination();
     myRefusal.reset();
     myPpsState = PPS_NO_NAME;
     myBActualRenaming = false;
@@ -184,12 +184,7 @@ void RenamedPathPair::setPathPairStateToRegexTimedOut(bool tried)
 
 void RenamedPathPair::setPathPairStateToMissingValue()
 {
-    myStrRelativeDestinationPath.clear();
-    myDestinationNameAt = 0;
-    myDestinationNameSize = 0;
-    myDestinationNameHash = 0;
-    myBDestinationDotName = false;
-    myBDestinationInSourceFolder = false;
+    dropDestination();
     myPpsState = PPS_MISSING_VALUE;
     myBActualRenaming = false;
 }

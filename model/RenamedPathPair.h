@@ -148,6 +148,8 @@ public:
     QString description() const;
 
 private:
+    // No destination, and none of the fields kept of it.
+    void dropDestination();
     // Whether anything is at the destination: from the folder's listing
     // where LISTINGS holds it, else looked up.
     bool destinationTaken(FileManager& manager, const QString& absoluteDestination, QStringView destinationName,

@@ -93,22 +93,12 @@ public:
     explicit SystemName(QStringView name)
     {
         const qsizetype size = name.size();
-        if (size > 0 && size < qsizetype(sizeof myInPlace)) {
-            const char16_t* units = name.utf16();
-            char16_t all = 0;
-            bool separator = false;
-            for (qsizetype i = 0; i < size; ++i) {
-                const char16_t unit = units[i];
-                all |= unit;
-                separator |= (unit == u'/') | (unit == 0);
-                myInPlace[i] = char(unit);
-            }
-            if (all < 0x80 && !separator) {
-                myInPlace[size] = '\0';
-                const bool dots = myInPlace[0] == '.' && (size == 1 || (size == 2 && myInPlace[1] == '.'));
-                myBytes = dots ? nullptr : myInPlace;
-                return;
-            }
+        if (size > 0 && size < qsizetype(sizeof myInPlace)
+            && copyAsciiRun(name, myInPlace, 1, 0x7F, u'/') == size) {
+            myInPlace[size] = '\0';
+            const bool dots = myInPlace[0] == '.' && (size == 1 || (size == 2 && myInPlace[1] == '.'));
+            myBytes = dots ? nullptr : myInPlace;
+            return;
         }
         if (!name.isEmpty() && !name.contains(u'/') && name != u"." && name != u"..") {
             myPath.emplace(name);
